@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+struct OsVersionName {
+    std::wstring family;   // "Windows" on Windows, "Linux" here
+    std::wstring version;  // e.g. "7", "10+", "Debian 12"
+};
+
+// The version name the route rule and analytics use. Pure mapping of the
+// Windows version numbers, kept for the Windows build and its tests:
+// `serverR2` is the R2 edition metric, consulted for 5.2 only.
+std::wstring WindowsVersionName(uint32_t major, uint32_t minor, uint32_t build, bool serverR2);
+
+// The running system: on Linux family "Linux" and the PRETTY name from
+// /etc/os-release reduced to "<NAME> <VERSION_ID>" (e.g. "Debian 12").
+OsVersionName GetOsVersionName();
+
+bool Is64BitSystem();
+
+// The user's locale as a language tag ("zh-CN", "en-US"); empty when unknown.
+std::wstring GetUserLocaleName();
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+#include "utils/Md5.h"
+
+#include "platform/FileSystem.h"
+
+#include <openssl/evp.h>
+
+#include <vector>
+
+namespace Utils {
+
+struct Md5::State {
+    EVP_MD_CTX* ctx = nullptr;
+    State() : ctx(EVP_MD_CTX_new()) { EVP_DigestInit_ex(ctx, EVP_md5(), nullptr); }
+    ~State() { EVP_MD_CTX_free(ctx); }
+};
+
+Md5::Md5() : m_state(std::make_unique<State>()) {}
+Md5::~Md5() = default;
+Md5::Md5(Md5&&) noexcept = default;
+Md5& Md5::operator=(Md5&&) noexcept = default;
+
+void Md5::Update(const void* data, size_t size) {
+    if (size) EVP_DigestUpdate(m_state->ctx, data, size);
+}
+
+std::string Md5::FinalHex() {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_DigestFinal_ex(m_state->ctx, digest, &len);
+    EVP_DigestInit_ex(m_state->ctx, EVP_md5(), nullptr);
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned i = 0; i < len; ++i) {
+        out.push_back(hex[digest[i] >> 4]);
+        out.push_back(hex[digest[i] & 15]);
+    }
+    return out;
+}
+
+std::string FileMD5(const std::string& path) {
+    if (path.empty()) return {};
+    platform::FileReader file;
+    if (!file.Open(path)) return {};
+    // Large reads keep the system-call count low; the digest is the same as
+    // with any block size.
+    std::vector<unsigned char> buf(256 * 1024);
+    Md5 md5;
+    for (;;) {
+        const long r = file.Read(buf.data(), buf.size());
+        if (r == 0) break;
+        if (r < 0) return {};
+        md5.Update(buf.data(), static_cast<size_t>(r));
+    }
+    return md5.FinalHex();
+}
+
+}  // namespace Utils

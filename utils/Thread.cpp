@@ -1,0 +1,85 @@
+#include "utils/Thread.h"
+
+#include "platform/ThreadInfo.h"
+#include "utils/Convert.h"
+#include "utils/Log.h"
+
+namespace Utils {
+
+Thread::Thread(void* parameter, std::wstring name, Body body)
+    : m_body(std::move(body)), m_parameter(parameter), m_name(std::move(name)) {
+    try {
+        m_thread = std::thread([this] { CallBack(); });
+    } catch (...) {
+        return;  // no thread: Start() reports false
+    }
+    std::unique_lock<std::mutex> lock(m_gateMutex);
+    m_gate.wait(lock, [this] { return m_idReady; });
+}
+
+Thread::~Thread() {
+    {
+        std::lock_guard<std::mutex> lock(m_gateMutex);
+        m_released = true;  // a never-started thread leaves without running the body
+    }
+    m_gate.notify_all();
+    Join();
+    m_name.clear();
+    m_body = nullptr;
+}
+
+bool Thread::Start() {
+    if (!m_thread.joinable()) return false;
+    {
+        std::lock_guard<std::mutex> lock(m_gateMutex);
+        if (m_released) return false;
+        m_released = true;
+        m_run = true;
+    }
+    m_gate.notify_all();
+    return true;
+}
+
+void Thread::Join() {
+    if (!m_thread.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(m_gateMutex);
+        if (!m_released) {
+            // Joining a thread that was never started would wait forever.
+            m_released = true;
+        }
+    }
+    m_gate.notify_all();
+    if (m_thread.get_id() == std::this_thread::get_id()) {
+        m_thread.detach();  // a thread cannot join itself
+    } else {
+        m_thread.join();
+    }
+    m_id = static_cast<uint32_t>(-1);
+}
+
+bool Thread::IsCurrentThread() const { return m_thread.get_id() == std::this_thread::get_id(); }
+
+void Thread::CallBack() {
+    const uint32_t tid = platform::CurrentThreadId();
+    platform::SetCurrentThreadName(m_name.empty() ? "t" + std::to_string(tid) : ToNarrow(m_name, CP_ANSI));
+    bool run = false;
+    {
+        std::unique_lock<std::mutex> lock(m_gateMutex);
+        m_id = tid;
+        m_idReady = true;
+        m_gate.notify_all();
+        m_gate.wait(lock, [this] { return m_released; });
+        run = m_run;
+    }
+    if (!run) return;
+    UTILS_LOG(L"THREAD BEGIN");
+    try {
+        if (m_body) m_body(m_parameter);
+    } catch (...) {
+        // An exception must not leave the thread; the body's result is unused anyway.
+    }
+    UTILS_LOG(L"THREAD END");
+}
+
+}  // namespace Utils

@@ -1,0 +1,12 @@
+#pragma once
+namespace app {
+
+// The process entry: hardening, crash filter, transfer library, single
+// instance, switches, the main window, then tear-down in reverse order.
+// Returns 0 after a normal run, -1 when another installer is running.
+int InstallerMain();
+
+// The process-wide crash filter: reports the crash, then lets the process die.
+long InstallerCrashFilter();
+
+}  // namespace app

@@ -1,0 +1,3 @@
+#include "app/InstallerMain.h"
+
+int main() { return app::InstallerMain(); }

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Renders every page of the main window and every prompt from the built skin
+# archive into docs/screenshots/, in the states the installer shows them.
+#   skin/render-screenshots.sh [BUILD_DIR]      (default: build)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:-$root/build}" && pwd)"
+render="$build/bin/skin-render"
+archive="$build/skin/skin.7z"
+out="$root/docs/screenshots"
+for f in "$render" "$archive"; do
+  [[ -e "$f" ]] || { echo "missing $f: build the skin-render and zx_skin_archive targets first" >&2; exit 1; }
+done
+mkdir -p "$out"
+
+shot() { # OUT LAYOUT [skin-render options...]
+  local name="$1" layout="$2"
+  shift 2
+  "$render" --archive "$archive" "$layout" "$out/$name" "$@"
+  echo "$out/$name"
+}
+
+# Main window. The page backgrounds and title items are what the window's
+# page-change handler sets for each page.
+shot main-0-welcome.png MainWnd.xml
+shot main-1-custom.png MainWnd.xml \
+  --select mainTabLt=1 --select titleTabLt=1 \
+  --set 'winCtn.bkimage=res\mainWnd\bg2.png' \
+  --set 'installDirEdit.text=/home/user/.local/opt/ZXZaduvEzerir'
+shot main-2-progress.png MainWnd.xml \
+  --select mainTabLt=2 \
+  --set 'winCtn.bkimage=res\mainWnd\bg3.png' --set titleGrpCtn.visible=false \
+  --set 'progressLb.text=正在安装中:45%，请稍候...' --set installPrg.value=45
+shot main-3-finished.png MainWnd.xml \
+  --select mainTabLt=3 --select titleTabLt=2 \
+  --set 'winCtn.bkimage=res\mainWnd\bg4.png'
+
+# Prompts, with the texts the main window passes to the two message boxes.
+shot prompt-exit.png ExitTipWnd.xml
+shot prompt-installed.png InstalledPathTipWnd.xml
+shot prompt-network.png NetworkTipWnd.xml
+shot prompt-message1-running.png MessageBox1Wnd.xml \
+  --set 'captionLbl.text=温馨提示' \
+  --set "textLbl.text=安装程序检测到Zorvix视频转换器"$'\r\n'"正在运行，请退出程序后再安装"
+shot prompt-message2-disk.png MessageBox2Wnd.xml \
+  --set 'captionLbl.text=温馨提示' \
+  --set 'textLbl.text=当前磁盘剩余空间低于1GB，请修改安装路径'

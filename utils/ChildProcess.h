@@ -3,6 +3,7 @@
 // platform::ChildProcess). Launch throws Utils::Exception on failure, as the
 // callers expect; everything else reports by result.
 #include "platform/ChildProcess.h"
+#include "platform/PipeWait.h"
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,10 @@ public:
     void Launch(const std::wstring& commandLine);
 
     long ReadStdout(char* buffer, size_t size) { return m_process.ReadStdout(buffer, size); }
+    // True when ReadStdout will not block; false after `timeoutMs` of silence.
+    // Lets a reader notice the child's end even while a process it left
+    // behind still holds the pipe open.
+    [[nodiscard]] bool WaitStdout(int timeoutMs) { return platform::WaitReadable(m_process.stdoutFd(), timeoutMs); }
     uint32_t ExitCode() { return m_process.ExitCode(); }  // 259 while running
     uint32_t Wait() { return m_process.Wait(); }
     int pid() const { return m_process.pid(); }

@@ -1,7 +1,8 @@
 #include "utils/Format.h"
 
+#include "platform/WideFormat.h"
+
 #include <cwchar>
-#include <vector>
 
 namespace Utils {
 
@@ -44,18 +45,12 @@ std::wstring PortableFormat(std::wstring_view f) {
 
 std::wstring FormatStringV(const wchar_t* windowsFormat, va_list args) {
     const std::wstring fmt = PortableFormat(windowsFormat ? windowsFormat : L"");
-    std::vector<wchar_t> buf(256);
-    for (;;) {
-        va_list copy;
-        va_copy(copy, args);
-        const int n = std::vswprintf(buf.data(), buf.size(), fmt.c_str(), copy);
-        va_end(copy);
-        if (n >= 0 && static_cast<size_t>(n) < buf.size()) return std::wstring(buf.data(), static_cast<size_t>(n));
-        // vswprintf reports -1 both for "too small" and for encoding errors;
-        // give up past a generous bound instead of growing forever.
-        if (buf.size() >= (64u << 20)) return {};
-        buf.resize(buf.size() * 4);
-    }
+    // Narrow arguments are text in the ANSI code page (UTF-8), whatever the
+    // process locale says.
+    platform::ScopedUtf8Locale utf8;
+    std::wstring out;
+    if (!platform::FormatWide(out, fmt.c_str(), args)) return {};
+    return out;
 }
 
 std::wstring FormatString(const wchar_t* windowsFormat, ...) {

@@ -4,6 +4,8 @@
 #include "utils/Format.h"
 
 #include <cstdarg>
+#include <initializer_list>
+#include <string_view>
 
 namespace Utils {
 
@@ -16,32 +18,37 @@ void WriteLog(const wchar_t* format, ...) {
 }
 
 std::wstring QualifiedFunctionName(const char* pretty) {
-    // Drop argument lists and template arguments at every depth.
+    std::string_view text(pretty);
+    // The name ends at the first top-level "(" (the argument list); template
+    // arguments before it do not count.
+    size_t open = std::string_view::npos;
+    int angle = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '<') ++angle;
+        else if (text[i] == '>' && angle > 0) --angle;
+        else if (text[i] == '(' && angle == 0) {
+            open = i;
+            break;
+        }
+    }
+    std::string_view head = text.substr(0, open);
+    // Drop template arguments, then keep the last space-separated token
+    // ("static std::vector<int> A::f" -> "A::f").
     std::string flat;
     int depth = 0;
-    bool lambda = false;
-    for (const char* p = pretty; *p; ++p) {
-        const char c = *p;
-        if (c == '(' || c == '<' || c == '[' || c == '{') {
-            if (depth == 0 && c == '<' && std::string_view(p).rfind("<lambda", 0) == 0) lambda = true;
-            ++depth;
-            continue;
-        }
-        if (c == ')' || c == '>' || c == ']' || c == '}') {
-            if (depth > 0) --depth;
-            continue;
-        }
-        if (depth == 0) flat.push_back(c);
+    for (char c : head) {
+        if (c == '<') ++depth;
+        else if (c == '>' && depth > 0) --depth;
+        else if (depth == 0) flat.push_back(c);
     }
-    // The name is the last space-separated token ("void A::b" -> "A::b").
-    size_t sp = flat.find_last_of(' ');
+    const size_t sp = flat.find_last_of(' ');
     std::string name = sp == std::string::npos ? flat : flat.substr(sp + 1);
-    // Lambdas: "A::Start::" (its call operator's remains) -> "A::Start::lambda".
-    while (name.size() > 2 && name.compare(name.size() - 2, 2, "::") == 0 && !lambda) name.resize(name.size() - 2);
-    if (lambda) {
-        while (name.size() >= 2 && name.compare(name.size() - 2, 2, "::") == 0) name.resize(name.size() - 2);
-        name += "::lambda";
+    for (const std::string_view noise : {"{anonymous}::", "(anonymous namespace)::"}) {
+        for (size_t at; (at = name.find(noise)) != std::string::npos;) name.erase(at, noise.size());
     }
+    while (name.rfind("::", 0) == 0) name.erase(0, 2);
+    if (open != std::string_view::npos && text.substr(open).find(")::<lambda") != std::string_view::npos)
+        name += "::lambda";
     return std::wstring(name.begin(), name.end());
 }
 

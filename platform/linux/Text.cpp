@@ -32,10 +32,17 @@ std::u32string DecodeUtf8(std::string_view in) {
         else if (b0 >= 0xE0 && b0 <= 0xEF) { len = 3; cp = b0 & 0x0F; min = 0x800; }
         else if (b0 >= 0xF0 && b0 <= 0xF4) { len = 4; cp = b0 & 0x07; min = 0x10000; }
         else { out.push_back(kReplacement); ++i; continue; }
+        // The second byte's range depends on the lead byte (no overlong
+        // forms, no surrogates, nothing past U+10FFFF).
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (b0 == 0xE0) lo = 0xA0;
+        else if (b0 == 0xED) hi = 0x9F;
+        else if (b0 == 0xF0) lo = 0x90;
+        else if (b0 == 0xF4) hi = 0x8F;
         int got = 1;
         for (; got < len && i + got < n; ++got) {
             const auto b = static_cast<unsigned char>(in[i + got]);
-            if ((b & 0xC0) != 0x80) break;
+            if (got == 1 ? (b < lo || b > hi) : (b & 0xC0) != 0x80) break;
             cp = (cp << 6) | (b & 0x3F);
         }
         if (got < len || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {

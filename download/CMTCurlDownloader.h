@@ -1,0 +1,110 @@
+#pragma once
+// The multi-part downloader (download type 3): fetches the package in up to
+// two byte ranges at once, each on a thread and libcurl handle of its own,
+// into part files beside the package path (path + "_0", "_1"). A waiting
+// thread joins the parts into the package file, checks its MD5 against the
+// final address's last folder and reports. The first failed range or digest
+// mismatch asks the owner for one more run (1005); the second is final (1004).
+// Range 0 is hashed while it arrives and range 1 while it is joined.
+//
+// Owner: the orchestrator, through CDownloader. Threads: the start task, one
+// thread per pending range and the waiting thread, all owned here: the
+// waiting thread joins the range threads, and destruction cancels every
+// transfer and joins the start task and the waiting thread. A cancelled run
+// ends without further events. Events come from the start task (1001, early
+// 1004), the range threads (1002) and the waiting thread (1003-1006).
+#include "download/CDownloader.h"
+#include "download/EngineSettings.h"
+#include "download/StageCallback.h"
+#include "download/StreamHasher.h"
+#include "download/TaskThreads.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace download {
+class StagedFileWriter;
+}
+
+class CMTCurlDownloader : public CDownloader {
+public:
+    // Below this length the package is fetched as one range.
+    static constexpr int64_t kRangeUnit = 10485760;
+
+    struct DownloadPartNode {
+        std::FILE* m_file = nullptr;     // part file, binary append
+        int64_t m_next = 0;              // absolute offset of the next byte to fetch
+        int64_t m_last = 0;              // absolute offset of the range's last byte
+        CURL* m_curl = nullptr;          // reused for every attempt of the range
+        std::string m_url;               // the real URL
+        std::string m_partPath;          // ANSI code page
+        int32_t m_state = -1;            // -1 to fetch, -2 part file not opened, 0 done, else libcurl code
+        std::atomic<int64_t> m_downloaded{0};  // bytes held for the range
+        // Ours: where the range starts, which part it is, and the writer of
+        // the running attempt.
+        int64_t m_first = 0;
+        int m_index = 0;
+        download::StagedFileWriter* m_writer = nullptr;
+        bool m_writeFailed = false;
+    };
+
+    // Deletes the package file and both part files.
+    CMTCurlDownloader(StageCallback callback, std::wstring url, std::wstring path, EngineSettings settings = {});
+    ~CMTCurlDownloader() override;
+    CMTCurlDownloader(const CMTCurlDownloader&) = delete;
+    CMTCurlDownloader& operator=(const CMTCurlDownloader&) = delete;
+
+    void Start() override;
+
+    static uint32_t Start_Down(void* downloader);
+    [[nodiscard]] bool getRealDownloadUrl(const std::string& url);
+    static uint32_t downloadThreadFun(CMTCurlDownloader* downloader, DownloadPartNode* node);
+    [[nodiscard]] static int32_t downloadExe(CMTCurlDownloader* downloader, DownloadPartNode* node);
+    static uint32_t waitForFinishThreadFun(void* downloader);
+
+    [[nodiscard]] std::string lastDigest() const;  // for tests, as in CCurlDownloader
+    [[nodiscard]] int64_t fileLength() const { return m_fileLength; }
+
+private:
+    static size_t WriteRange(char* data, size_t size, size_t count, void* node);
+    static int RangeProgress(void* downloader, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    static int CancelProgress(void* downloader, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    void StartDown();
+    void WaitForFinish();
+    // Appends parts 1.. to part 0, hashing them; false when that fails.
+    [[nodiscard]] bool JoinParts();
+    void FreeNodes();
+    void DeletePartFiles();
+    [[nodiscard]] std::wstring PartPath(int index) const;
+    void Pause(int milliseconds);
+
+    std::vector<std::unique_ptr<DownloadPartNode>> m_nodes;
+    StageCallback m_callback;
+    std::wstring m_path;
+    std::wstring m_url;
+    std::string m_realUrl;
+    int64_t m_fileLength = -1;
+    std::string m_expectedMd5;
+    double m_lastPercent = 0.0;
+    std::atomic<int32_t> m_running{0};
+    std::mutex m_mutex;  // m_lastProgressTime, m_lastPercent
+    int64_t m_lastProgressTime = 0;
+    bool m_md5RetryUsed = false;
+
+    EngineSettings m_settings;
+    download::StreamHasher m_hasher;  // fed by range 0, then by the join
+    std::vector<std::unique_ptr<Utils::Thread>> m_rangeThreads;  // joined by the waiting thread
+    mutable std::mutex m_digestMutex;
+    std::string m_lastDigest;
+    std::atomic<bool> m_cancelled{false};
+    std::mutex m_startMutex;
+    bool m_closing = false;
+    download::TaskThreads m_threads;  // start task and waiting thread
+};

@@ -1,0 +1,139 @@
+// The demo installation package: installs the demo product into the folder
+// the installer names and reports its progress in status lines. The files it
+// installs travel inside this program (DemoPayload.h).
+//
+// Switches: /S -console=show -version= -adminact= -authorizationact= -dsc=
+// -ssc= -instdir="<folder>" /D=<folder>. Misbehaviours for tests:
+// ZX_DEMO_PACKAGE_MODE (see DemoConsole.h).
+#include "DemoConsole.h"
+#include "DemoPayload.h"
+
+#include "platform/Folders.h"
+#include "platform/IniFile.h"
+#include "platform/Text.h"
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace fs = std::filesystem;
+using namespace demo;
+
+namespace {
+
+std::string TargetFolder(const Switches& s) {
+    if (!s.instDir.empty()) return s.instDir;
+    if (!s.slashD.empty()) return s.slashD;
+    return platform::WideToUtf8(platform::GetSpecialFolder(platform::SpecialFolder::ProgramFiles)) + "/ZXZaduvEzerir";
+}
+
+std::string DesktopEntry(const std::string& exe, const std::string& folder) {
+    return "[Desktop Entry]\nType=Application\nName=" + std::string(kDisplayName) + "\nExec=\"" + exe +
+           "\"\nPath=" + folder + "\nTerminal=false\nCategories=AudioVideo;Video;\n";
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+void SwitchToGbkAndBack(Console& console) {
+    console.Line("Encode=936");
+    console.Pause(std::chrono::milliseconds(150));
+    console.Raw(platform::WideToMultiByte(L"Message=正在安装" + platform::Utf8ToWide(kDisplayName) + L"\n", 936));
+    console.Pause(std::chrono::milliseconds(300));
+    console.Line("Encode=UTF8");
+    console.Pause(std::chrono::milliseconds(150));
+}
+
+int Fail(Console& console, const std::string& line) {
+    console.Line(line);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::signal(SIGPIPE, SIG_IGN);  // a runner that stops reading must not stop the installation
+    const Switches sw = ParseSwitches(argc, argv);
+    const std::set<std::string> modes = ReadModes("ZX_DEMO_PACKAGE_MODE");
+    Console console(sw.console && !modes.count("silent"), modes.count("quick") > 0);
+    if (!sw.console) std::cerr << "demo package: status lines are printed with -console=show\n";
+
+    console.Line("Encode=UTF8");
+    console.Progress(0.05);
+    console.Line("InstallVersion=1.0.0");
+    if (modes.count("garbage")) Garbage(console);
+    if (modes.count("cp936")) SwitchToGbkAndBack(console);
+    if (modes.count("longline")) {
+        console.Raw("Message=" + std::string(100 * 1024, 'L') + "\n");
+        console.Pause();
+    }
+    if (modes.count("flood")) Flood(console, 3);
+
+    std::vector<PayloadEntry> files;
+    if (!ReadPayload("/proc/self/exe", files)) return Fail(console, "Error=安装包已损坏");
+    console.Progress(0.1);
+    if (modes.count("fail")) return Fail(console, "State=Fail");
+    if (modes.count("error")) return Fail(console, "Error=磁盘空间不足");
+
+    const std::string folder = TargetFolder(sw);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder)) return Fail(console, "Error=无法创建安装目录 " + folder);
+
+    std::vector<std::string> installed;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string path = folder + "/" + files[i].name;
+        if (!WriteText(path, files[i].bytes)) return Fail(console, "Error=无法写入文件 " + path);
+        fs::permissions(path, static_cast<fs::perms>(files[i].mode), ec);
+        installed.push_back(path);
+        console.Progress(0.1 + 0.6 * static_cast<double>(i + 1) / static_cast<double>(files.size()));
+        if (modes.count("crash") && i == 0) std::abort();
+    }
+
+    const std::string exe = folder + "/" + kProductExe;
+    const std::string uninstaller = folder + "/" + kUninstallerName;
+    const std::wstring settings = platform::Utf8ToWide(folder + "/set.ini");
+    platform::WritePrivateProfileString(L"Uninstall", L"IsOverride", modes.count("override") ? L"false" : L"true",
+                                        settings);
+    installed.push_back(folder + "/set.ini");
+    console.Progress(0.8);
+
+    if (sw.desktopShortcut) {
+        for (const std::string& entry : {DesktopEntryPath(), ApplicationsEntryPath()}) {
+            if (WriteText(entry, DesktopEntry(exe, folder))) installed.push_back(entry);
+        }
+    }
+    if (sw.quickLaunch) {
+        const std::string link = QuickLaunchLinkPath();
+        fs::create_directories(fs::path(link).parent_path(), ec);
+        fs::remove(link, ec);
+        fs::create_symlink(exe, link, ec);
+        if (!ec) installed.push_back(link);
+    }
+    std::string manifest;
+    for (const std::string& p : installed) manifest += p + "\n";
+    WriteText(folder + "/" + kManifestName, manifest);
+    console.Progress(0.9);
+
+    console.Line("InstPath=" + folder);
+    console.Line("ExePath=" + exe);
+    console.Line("UninstExePath=" + uninstaller);
+    console.Line("UninstEp=" + uninstaller);
+    console.Line("StartupStyle=UserStartup");
+    console.Line("Message=" + std::string(kDisplayName) + " 安装完成");
+    console.Progress(1.0);
+    console.Line("State=Success");
+    if (modes.count("linger")) {
+        for (int i = 0; i < 10; ++i) console.Line("Detail=still running after the outcome");
+        console.Pause(std::chrono::milliseconds(1000));
+    }
+    return 0;
+}

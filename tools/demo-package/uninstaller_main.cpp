@@ -1,0 +1,75 @@
+// The demo uninstaller ("uninst.ep" in the installation folder): removes what
+// the demo package installed, as listed in the folder's install.lst, and
+// reports its progress in status lines.
+//
+// Switches: /S -adminact= -authorizationact= -console=show _?=<folder>
+// (without "_?=" it removes the folder it runs from). Misbehaviours for tests:
+// ZX_DEMO_UNINSTALL_MODE (see DemoConsole.h).
+#include "DemoConsole.h"
+
+#include "platform/Text.h"
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace demo;
+
+int main(int argc, char** argv) {
+    ::signal(SIGPIPE, SIG_IGN);
+    const Switches sw = ParseSwitches(argc, argv);
+    const std::set<std::string> modes = ReadModes("ZX_DEMO_UNINSTALL_MODE");
+    Console console(sw.console && !modes.count("silent"), modes.count("quick") > 0);
+
+    console.Line("Encode=UTF8");
+    console.Progress(0.1);
+    if (modes.count("garbage")) Garbage(console);
+    if (modes.count("flood")) Flood(console, 3);
+    if (modes.count("cp936")) {
+        console.Line("Encode=936");  // not understood by the installer's uninstall runner
+        console.Pause(std::chrono::milliseconds(150));
+        console.Raw(platform::WideToMultiByte(L"Message=正在卸载\n", 936));
+        console.Pause();
+    }
+    if (modes.count("fail")) {
+        console.Line("State=Fail");
+        return 1;
+    }
+    if (modes.count("error")) {
+        console.Line("Error=卸载被拒绝");
+        return 1;
+    }
+
+    std::error_code ec;
+    const std::string folder =
+        !sw.uninstallDir.empty() ? sw.uninstallDir : fs::read_symlink("/proc/self/exe", ec).parent_path().string();
+    if (!fs::is_directory(folder)) {
+        console.Line("Error=安装目录不存在 " + folder);
+        return 1;
+    }
+    std::ifstream list(folder + "/" + kManifestName);
+    std::vector<std::string> files;
+    for (std::string line; std::getline(list, line);)
+        if (!line.empty()) files.push_back(line);
+    if (files.empty()) {
+        console.Line("Error=找不到安装记录 " + folder);
+        return 1;
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        fs::remove(files[i], ec);
+        console.Progress(0.1 + 0.8 * static_cast<double>(i + 1) / static_cast<double>(files.size()));
+        if (modes.count("crash") && i == 0) std::abort();
+    }
+    fs::remove(folder + "/" + kManifestName, ec);
+    fs::remove(folder, ec);  // only when nothing else is left in it
+    console.Progress(1.0);
+    console.Line("State=Success");
+    if (modes.count("linger")) {
+        for (int i = 0; i < 10; ++i) console.Line("Detail=still running after the outcome");
+        console.Pause(std::chrono::milliseconds(1000));
+    }
+    return 0;
+}

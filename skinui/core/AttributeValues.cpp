@@ -1,0 +1,111 @@
+#include "skinui/core/AttributeValues.h"
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+namespace SkinUI {
+
+int ParseInt(std::wstring_view text, size_t* end)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == L' ' || text[i] == L'\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) negative = text[i++] == L'-';
+    const size_t digits = i;
+    long long value = 0;
+    while (i < text.size() && text[i] >= L'0' && text[i] <= L'9') {
+        if (value <= INT_MAX) value = value * 10 + (text[i] - L'0');
+        ++i;
+    }
+    if (i == digits) {
+        if (end) *end = 0;
+        return 0;
+    }
+    if (end) *end = i;
+    if (negative) value = -value;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+double ParseReal(std::wstring_view text, size_t* end)
+{
+    // wcstod needs a terminated string; values are short.
+    std::wstring copy(text.substr(0, 64));
+    wchar_t* stop = nullptr;
+    const double value = std::wcstod(copy.c_str(), &stop);
+    const size_t used = static_cast<size_t>(stop - copy.c_str());
+    if (end) *end = used;
+    return used == 0 ? 0.0 : value;
+}
+
+namespace {
+
+// Reads up to `count` integers, each followed by exactly one separator.
+void ParseInts(std::wstring_view text, int* out, int count)
+{
+    size_t pos = 0;
+    for (int i = 0; i < count; ++i) {
+        if (pos > text.size()) {
+            out[i] = 0;
+            continue;
+        }
+        size_t used = 0;
+        out[i] = ParseInt(text.substr(pos), &used);
+        pos += used + 1;
+    }
+}
+
+}  // namespace
+
+UIRect ParseRect(std::wstring_view text)
+{
+    int v[4];
+    ParseInts(text, v, 4);
+    return {v[0], v[1], v[2], v[3]};
+}
+
+UISize ParseSize(std::wstring_view text)
+{
+    int v[2];
+    ParseInts(text, v, 2);
+    return {v[0], v[1]};
+}
+
+UIColor ParseColor(std::wstring_view text)
+{
+    while (!text.empty() && (text.front() == L' ' || text.front() == L'#')) text.remove_prefix(1);
+    if (text.size() >= 2 && text[0] == L'0' && (text[1] == L'x' || text[1] == L'X')) text.remove_prefix(2);
+    uint32_t value = 0;
+    for (wchar_t c : text) {
+        int digit;
+        if (c >= L'0' && c <= L'9') digit = c - L'0';
+        else if (c >= L'a' && c <= L'f') digit = c - L'a' + 10;
+        else if (c >= L'A' && c <= L'F') digit = c - L'A' + 10;
+        else break;
+        value = (value << 4) | static_cast<uint32_t>(digit);
+    }
+    return value;
+}
+
+bool ParseFlag(std::wstring_view text) { return text == L"true"; }
+
+bool ParseFloatRatios(std::wstring_view text, double out[4])
+{
+    size_t pos = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (pos >= text.size()) return false;
+        size_t used = 0;
+        out[i] = ParseReal(text.substr(pos), &used);
+        if (used == 0) return false;
+        pos += used;
+        if (i < 3) {
+            if (pos >= text.size() || text[pos] != L',') return false;
+            ++pos;
+        }
+    }
+    return true;
+}
+
+}  // namespace SkinUI

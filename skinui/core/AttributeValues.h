@@ -1,0 +1,25 @@
+#pragma once
+// Parsing of attribute values: rectangles and sizes (decimal integers
+// separated by one character), colours (hexadecimal after an optional "#"
+// or "0x"), flags (true only for "true"), integers and the four float
+// ratios. Malformed input never fails: a part that is not a number reads
+// as 0, as the skins have always relied on. Pure functions; any thread.
+#include "skinui/render/Geometry.h"
+
+#include <string_view>
+
+namespace SkinUI {
+
+// Leading decimal integer (optional sign); 0 when there is none. `end`
+// receives the number of characters consumed.
+int ParseInt(std::wstring_view text, size_t* end = nullptr);
+// Leading real number; 0 when there is none.
+double ParseReal(std::wstring_view text, size_t* end = nullptr);
+UIRect ParseRect(std::wstring_view text);
+UISize ParseSize(std::wstring_view text);
+UIColor ParseColor(std::wstring_view text);
+bool ParseFlag(std::wstring_view text);
+// Four comma-separated reals; false when `text` does not hold four of them.
+bool ParseFloatRatios(std::wstring_view text, double out[4]);
+
+}  // namespace SkinUI

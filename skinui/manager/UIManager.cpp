@@ -1,0 +1,523 @@
+#include "skinui/manager/UIManager.h"
+
+#include "platform/FileSystem.h"
+#include "platform/Resources.h"
+#include "platform/Text.h"
+#include "skinui/core/AttributeValues.h"
+#include "skinui/markup/SkinSource.h"
+#include "skinui/render/Canvas.h"
+#include "skinui/render/ImageDecoder.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace SkinUI {
+namespace {
+
+// Resources registered as shared, for every window of the process (UI thread).
+struct SharedResources {
+    std::unique_ptr<CFont> defaultFont;
+    std::map<int, std::unique_ptr<CFont>> fonts;
+    std::unordered_map<std::wstring, std::unique_ptr<TImageInfo>> images;
+    std::map<std::wstring, std::wstring, std::less<>> defaultAttributes;
+    std::vector<CreateControlFn> plugins;
+};
+SharedResources& Shared()
+{
+    static SharedResources shared;
+    return shared;
+}
+
+uint32_t TickCount()
+{
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+std::unique_ptr<TImageInfo> LoadImage(const std::wstring& name, const std::wstring& type, UIColor mask)
+{
+    if (type == L"color") return MakeColorImage(name);
+    std::vector<uint8_t> bytes;
+    if (!type.empty()) {
+        // A module resource: numeric names are resource ids.
+        if (name.empty() || name[0] < L'0' || name[0] > L'9') return nullptr;
+        const auto resource = platform::FindResource(type, static_cast<uint32_t>(ParseInt(name)));
+        if (resource.empty()) return nullptr;
+        bytes.assign(resource.begin(), resource.end());
+    } else {
+        std::wstring error;
+        if (!SkinSource::ReadFile(name, bytes, error)) {
+            std::string content;
+            std::wstring path = name;
+            std::replace(path.begin(), path.end(), L'\\', L'/');
+            if (!platform::ReadWholeFile(path, content)) return nullptr;
+            bytes.assign(content.begin(), content.end());
+        }
+    }
+    auto image = DecodeImage(bytes, mask);
+    if (image) image->resType = type;
+    return image;
+}
+
+}  // namespace
+
+// ---- skin source ----------------------------------------------------------
+
+void CUIManager::SetResourcePath(std::wstring_view folder) { SkinSource::SetResourcePath(folder); }
+std::wstring CUIManager::GetResourcePath() { return SkinSource::GetResourcePath(); }
+void CUIManager::SetUse7zArchive(bool use) { SkinSource::SetUse7zArchive(use); }
+bool CUIManager::SetResourceArchiveData(std::span<const uint8_t> bytes) { return SkinSource::SetResourceArchiveData(bytes); }
+bool CUIManager::SetResourceArchiveFile(std::wstring_view name, bool keep)
+{
+    return SkinSource::SetResourceArchiveFile(name, keep);
+}
+void CUIManager::AddPlugin(CreateControlFn create) { Shared().plugins.push_back(std::move(create)); }
+const std::vector<CreateControlFn>& CUIManager::GetPlugins() { return Shared().plugins; }
+
+void CUIManager::RemoveAllShared()
+{
+    SharedResources& s = Shared();
+    s.defaultFont.reset();
+    s.fonts.clear();
+    s.images.clear();
+    s.defaultAttributes.clear();
+}
+
+// ---- lifetime and tree ----------------------------------------------------
+
+CUIManager::CUIManager() = default;
+
+CUIManager::~CUIManager()
+{
+    // The tree's destructors call back into this manager (ReapObjects).
+    m_root.reset();
+}
+
+void CUIManager::Init(void* window, std::wstring_view name)
+{
+    m_bound = true;
+    m_window = window;
+    m_name = name;
+}
+
+bool CUIManager::InAttachedTree(const CControlUI* control) const
+{
+    if (!control || !m_root) return false;
+    while (control->GetParent()) control = control->GetParent();
+    return control == m_root.get();
+}
+
+bool CUIManager::AttachRoot(CControlUI* root)
+{
+    if (!root) return false;
+    SetFocus(nullptr);
+    if (m_root) {
+        {
+            std::lock_guard guard(m_asyncLock);
+            m_asyncQueue.clear();
+        }
+        m_names.clear();
+        m_root.reset();
+    }
+    m_root.reset(root);
+    m_layoutRequested = true;
+    m_firstLayout = true;
+    m_tabOrderStale = true;
+    m_dirty = {0, 0, m_clientSize.cx, m_clientSize.cy};
+    root->SetManager(this, nullptr, true);
+    RegisterNames();
+    return true;
+}
+
+void CUIManager::RegisterNames()
+{
+    m_names.clear();
+    if (!m_root) return;
+    // Parents before children: with a name used twice, the first in tree order wins.
+    m_root->FindControl(
+        [this](CControlUI* control, void*) -> CControlUI* {
+            if (!control->GetName().empty()) m_names.emplace(control->GetName(), control);
+            return nullptr;
+        },
+        nullptr, UIFIND_ALL | UIFIND_ME_FIRST);
+}
+
+CControlUI* CUIManager::FindControlByName(std::wstring_view name) const
+{
+    auto it = m_names.find(std::wstring(name));
+    return it == m_names.end() ? nullptr : it->second;
+}
+
+CControlUI* CUIManager::FindControlAt(UIPoint point) const
+{
+    if (!m_root) return nullptr;
+    return m_root->FindControl([](CControlUI* control, void*) { return control; }, &point,
+                               UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_TOP_FIRST);
+}
+
+bool CUIManager::RenameControl(CControlUI* control, const std::wstring& oldName, const std::wstring& newName)
+{
+    if (!InAttachedTree(control)) return true;
+    if (!newName.empty()) {
+        auto it = m_names.find(newName);
+        if (it != m_names.end() && it->second != control) return false;
+    }
+    if (!oldName.empty()) {
+        auto it = m_names.find(oldName);
+        if (it != m_names.end() && it->second == control) m_names.erase(it);
+    }
+    if (!newName.empty()) m_names[newName] = control;
+    return true;
+}
+
+void CUIManager::ReapObjects(CControlUI* control)
+{
+    if (m_focus == control) m_focus = nullptr;
+    for (auto it = m_names.begin(); it != m_names.end();) {
+        if (it->second == control) it = m_names.erase(it);
+        else ++it;
+    }
+    KillTimer(control);
+    {
+        std::lock_guard guard(m_asyncLock);
+        std::erase_if(m_asyncQueue, [control](const UINotification& n) { return n.sender == control; });
+    }
+    for (auto& [group, members] : m_optionGroups) std::erase(members, control);
+}
+
+// ---- window attributes ----------------------------------------------------
+
+void CUIManager::SetClientSize(UISize size)
+{
+    if (size == m_clientSize) return;
+    m_clientSize = size;
+    m_dirty = {0, 0, size.cx, size.cy};
+    if (m_root) m_root->NeedUpdate();
+    m_layoutRequested = true;
+}
+
+void CUIManager::SetWindowAttribute(std::wstring_view name, std::wstring_view value)
+{
+    auto is = [name](std::wstring_view key) { return platform::EqualsNoCase(name, key); };
+    if (is(L"size")) {
+        m_initSize = ParseSize(value);
+        if (!m_root) SetClientSize(m_initSize);
+    } else if (is(L"sizebox")) m_sizeBox = ParseRect(value);
+    else if (is(L"caption")) m_caption = ParseRect(value);
+    else if (is(L"roundcorner")) m_roundCorner = ParseSize(value);
+    else if (is(L"mininfo")) m_minInfo = ParseSize(value);
+    else if (is(L"maxinfo")) m_maxInfo = ParseSize(value);
+    else if (is(L"showdirty")) m_showDirty = ParseFlag(value);
+    else if (name == L"noactivate") m_noActivate = ParseFlag(value);
+    else if (is(L"opacity")) m_opacity = static_cast<uint8_t>(std::clamp(ParseInt(value), 0, 255));
+    else if (name == L"layeredopacity") m_layeredOpacity = static_cast<uint8_t>(std::clamp(ParseInt(value), 0, 255));
+    else if (name == L"layeredimage") m_layeredImage = value;
+    else if (is(L"disabledfontcolor")) m_disabledColor = ParseColor(value);
+    else if (is(L"defaultfontcolor")) m_defaultColor = ParseColor(value);
+    else if (is(L"linkfontcolor")) m_linkColor = ParseColor(value);
+    else if (is(L"linkhoverfontcolor")) m_linkHoverColor = ParseColor(value);
+    else if (is(L"selectedcolor")) m_selectedColor = ParseColor(value);
+    else SetCustomWindowAttribute(name, value);
+}
+
+void CUIManager::SetCustomWindowAttribute(std::wstring_view name, std::wstring_view value)
+{
+    for (auto& [key, stored] : m_customAttributes) {
+        if (key == name) {
+            stored = value;
+            return;
+        }
+    }
+    m_customAttributes.emplace_back(std::wstring(name), std::wstring(value));
+}
+
+const std::wstring* CUIManager::GetCustomWindowAttribute(std::wstring_view name) const
+{
+    for (const auto& [key, value] : m_customAttributes)
+        if (key == name) return &value;
+    return nullptr;
+}
+
+// ---- resources ------------------------------------------------------------
+
+const CFont* CUIManager::AddFont(int id, const FontSpec& spec, bool shared)
+{
+    auto& table = shared ? Shared().fonts : m_fonts;
+    auto& slot = table[id];
+    slot = CFont::Create(spec);
+    return slot.get();
+}
+
+void CUIManager::SetDefaultFont(const FontSpec& spec, bool shared)
+{
+    (shared ? Shared().defaultFont : m_defaultFont) = CFont::Create(spec);
+}
+
+const CFont* CUIManager::GetDefaultFont()
+{
+    if (m_defaultFont) return m_defaultFont.get();
+    if (Shared().defaultFont) return Shared().defaultFont.get();
+    m_defaultFont = CFont::Create(FontSpec{});
+    return m_defaultFont.get();
+}
+
+const CFont* CUIManager::GetFont(int id)
+{
+    if (id >= 0) {
+        if (auto it = m_fonts.find(id); it != m_fonts.end()) return it->second.get();
+        if (auto it = Shared().fonts.find(id); it != Shared().fonts.end()) return it->second.get();
+    }
+    return GetDefaultFont();
+}
+
+const TImageInfo* CUIManager::AddImage(const std::wstring& name, const std::wstring& type, UIColor mask, bool shared)
+{
+    auto image = LoadImage(name, type, mask);
+    if (!image) return nullptr;
+    auto& slot = (shared ? Shared().images : m_images)[name];
+    slot = std::move(image);
+    return slot.get();
+}
+
+const TImageInfo* CUIManager::GetImage(const std::wstring& name) const
+{
+    if (auto it = m_images.find(name); it != m_images.end() && it->second) return it->second.get();
+    if (auto it = Shared().images.find(name); it != Shared().images.end()) return it->second.get();
+    return nullptr;
+}
+
+const TImageInfo* CUIManager::GetImageEx(const std::wstring& name, const std::wstring& type, UIColor mask)
+{
+    if (const TImageInfo* found = GetImage(name)) return found;
+    // A name that failed once is not retried on every paint.
+    if (auto it = m_images.find(name); it != m_images.end()) return nullptr;
+    const TImageInfo* loaded = AddImage(name, type, mask, false);
+    if (!loaded) m_images[name] = nullptr;
+    return loaded;
+}
+
+void CUIManager::AddDefaultAttributeList(std::wstring_view controlClass, std::wstring_view list, bool shared)
+{
+    auto& table = shared ? Shared().defaultAttributes : m_defaultAttributes;
+    table[platform::FoldCase(controlClass)] = list;
+}
+
+const std::wstring* CUIManager::GetDefaultAttributeList(std::wstring_view controlClass) const
+{
+    const std::wstring key = platform::FoldCase(controlClass);
+    if (auto it = m_defaultAttributes.find(key); it != m_defaultAttributes.end()) return &it->second;
+    if (auto it = Shared().defaultAttributes.find(key); it != Shared().defaultAttributes.end()) return &it->second;
+    return nullptr;
+}
+
+// ---- notifications --------------------------------------------------------
+
+void CUIManager::AddNotifier(INotifyUI* notifier)
+{
+    if (std::find(m_notifiers.begin(), m_notifiers.end(), notifier) == m_notifiers.end())
+        m_notifiers.push_back(notifier);
+}
+
+void CUIManager::RemoveNotifier(INotifyUI* notifier) { std::erase(m_notifiers, notifier); }
+
+void CUIManager::SendNotification(CControlUI* sender, std::wstring_view type, uintptr_t wParam, intptr_t lParam,
+                                  bool async, bool coalesce)
+{
+    UINotification msg;
+    msg.type = type;
+    msg.sender = sender;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    SendNotification(msg, async, coalesce);
+}
+
+void CUIManager::SendNotification(UINotification& msg, bool async, bool coalesce)
+{
+    msg.timestamp = TickCount();
+    if (msg.sender && msg.virtualWnd.empty()) {
+        for (CControlUI* c = msg.sender; c; c = c->GetParent()) {
+            if (!c->GetVirtualWnd().empty()) {
+                msg.virtualWnd = c->GetVirtualWnd();
+                break;
+            }
+        }
+    }
+    if (async) {
+        std::lock_guard guard(m_asyncLock);
+        if (coalesce) {
+            for (auto& queued : m_asyncQueue) {
+                if (queued.sender == msg.sender && queued.type == msg.type) {
+                    queued.wParam = msg.wParam;
+                    queued.lParam = msg.lParam;
+                    queued.mouse = msg.mouse;
+                    queued.timestamp = msg.timestamp;
+                    return;
+                }
+            }
+        }
+        m_asyncQueue.push_back(msg);
+        return;
+    }
+    if (msg.sender)
+        for (auto& hook : msg.sender->OnNotifyHooks) hook(msg);
+    // By index: a notifier may add or remove notifiers while it runs.
+    for (size_t i = 0; i < m_notifiers.size(); ++i) m_notifiers[i]->Notify(msg);
+}
+
+void CUIManager::ProcessAsyncNotifications()
+{
+    std::vector<UINotification> queue;
+    {
+        std::lock_guard guard(m_asyncLock);
+        queue.swap(m_asyncQueue);
+    }
+    for (auto& msg : queue) {
+        if (msg.sender)
+            for (auto& hook : msg.sender->OnNotifyHooks) hook(msg);
+        for (size_t i = 0; i < m_notifiers.size(); ++i) m_notifiers[i]->Notify(msg);
+    }
+}
+
+size_t CUIManager::PendingAsyncNotifications() const
+{
+    std::lock_guard guard(m_asyncLock);
+    return m_asyncQueue.size();
+}
+
+// ---- timers and focus -----------------------------------------------------
+
+bool CUIManager::SetTimer(CControlUI* control, unsigned id, unsigned)
+{
+    for (auto& record : m_timers) {
+        if (record.control == control && record.id == id) {
+            if (!record.killed) return false;
+            record.killed = false;
+            return true;
+        }
+    }
+    m_timerCounter = (m_timerCounter + 1) % 255;
+    m_timers.push_back({control, id, m_timerCounter, false});
+    return true;
+}
+
+bool CUIManager::KillTimer(CControlUI* control, unsigned id)
+{
+    for (auto& record : m_timers) {
+        if (record.control == control && record.id == id && !record.killed) {
+            record.killed = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CUIManager::KillTimer(CControlUI* control)
+{
+    std::erase_if(m_timers, [control](const TimerRecord& r) { return r.control == control; });
+}
+
+int CUIManager::GetTimerSystemId(CControlUI* control, unsigned id) const
+{
+    for (const auto& record : m_timers)
+        if (record.control == control && record.id == id && !record.killed) return static_cast<int>(record.systemId);
+    return -1;
+}
+
+void CUIManager::SetFocus(CControlUI* control, bool)
+{
+    if (control == m_focus) return;
+    if (m_focus) {
+        CControlUI* old = m_focus;
+        TEventUI event;
+        event.type = UIEVENT_KILLFOCUS;
+        event.sender = control;
+        event.timestamp = TickCount();
+        old->Event(event);
+        SendNotification(old, L"killfocus");
+        m_focus = nullptr;
+    }
+    if (!control) return;
+    if (control->GetManager() == this && InAttachedTree(control) && control->IsVisible() && control->IsEnabled()) {
+        m_focus = control;
+        TEventUI event;
+        event.type = UIEVENT_SETFOCUS;
+        event.sender = control;
+        event.timestamp = TickCount();
+        m_focus->Event(event);
+        SendNotification(m_focus, L"setfocus");
+    }
+}
+
+// ---- option groups --------------------------------------------------------
+
+void CUIManager::AddOptionGroup(const std::wstring& group, CControlUI* control)
+{
+    auto& members = m_optionGroups[group];
+    if (std::find(members.begin(), members.end(), control) == members.end()) members.push_back(control);
+}
+
+void CUIManager::RemoveOptionGroup(const std::wstring& group, CControlUI* control)
+{
+    auto it = m_optionGroups.find(group);
+    if (it == m_optionGroups.end()) return;
+    std::erase(it->second, control);
+    if (it->second.empty()) m_optionGroups.erase(it);
+}
+
+const std::vector<CControlUI*>* CUIManager::GetOptionGroup(const std::wstring& group)
+{
+    auto it = m_optionGroups.find(group);
+    return it == m_optionGroups.end() ? nullptr : &it->second;
+}
+
+// ---- layout and paint -----------------------------------------------------
+
+void CUIManager::Invalidate(const UIRect& rect) { m_dirty.Union(rect); }
+
+void CUIManager::LayoutIfRequested()
+{
+    m_tabOrderStale = false;  // the tab order itself belongs to the window host
+    if (!m_layoutRequested) return;
+    m_layoutRequested = false;
+    if (m_root->IsUpdateNeeded()) {
+        m_offscreen.reset();
+        m_root->SetPos({0, 0, m_clientSize.cx, m_clientSize.cy}, true);
+    } else {
+        // Re-place only what asked for it; SetPos clears the flag, so this ends.
+        for (int guard = 0; guard < 100000; ++guard) {
+            CControlUI* control = m_root->FindControl(
+                [](CControlUI* c, void*) { return c->IsUpdateNeeded() ? c : nullptr; }, nullptr,
+                UIFIND_VISIBLE | UIFIND_ME_FIRST);
+            if (!control) break;
+            control->SetPos(control->IsFloat() ? control->GetPosInParent() : control->GetPos(), true);
+        }
+    }
+    if (m_firstLayout) {
+        m_firstLayout = false;
+        SendNotification(m_root.get(), L"windowinit");
+    }
+}
+
+const CBitmap* CUIManager::Paint()
+{
+    if (!m_root || m_clientSize.cx <= 0 || m_clientSize.cy <= 0) return nullptr;
+    LayoutIfRequested();
+    if (!m_offscreen || m_offscreen->Width() != m_clientSize.cx || m_offscreen->Height() != m_clientSize.cy) {
+        m_offscreen = CBitmap::Create(m_clientSize.cx, m_clientSize.cy);
+        if (!m_offscreen) return nullptr;
+        m_dirty = {0, 0, m_clientSize.cx, m_clientSize.cy};
+    }
+    UIRect dirty = m_dirty;
+    m_dirty = {};
+    if (dirty.Intersect({0, 0, m_clientSize.cx, m_clientSize.cy})) {
+        CRenderCanvas canvas(*m_offscreen);
+        canvas.PushClip(dirty);
+        canvas.ClearRect(dirty);
+        m_root->DoPaint(canvas, dirty, nullptr);
+        if (m_showDirty) canvas.DrawBorder(dirty, {1, 1, 1, 1}, 0xFFFF0000, kPenSolid);
+        canvas.PopClip();
+    }
+    return m_offscreen.get();
+}
+
+}  // namespace SkinUI

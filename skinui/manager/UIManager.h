@@ -1,0 +1,192 @@
+#pragma once
+// The manager of one window's control tree: resources (fonts, images and
+// default attribute lists, the window's own and the process-wide shared
+// ones), the "Window" attributes, the name map, focus, option groups,
+// notifications and timer records, and layout before painting into an
+// offscreen bitmap. The window host (a later layer) binds it to a real
+// window, feeds it input and copies the offscreen bitmap to the screen;
+// until then it works on its own, which is how tools and tests use it.
+//
+// Owns the attached root and its tree. Everything runs on the UI thread,
+// except SendNotification with async = true, which workers may call: it
+// only queues, under a lock, for ProcessAsyncNotifications on the UI thread.
+#include "skinui/core/ControlUI.h"
+#include "skinui/core/IUIManager.h"
+#include "skinui/render/Bitmap.h"
+#include "skinui/render/Font.h"
+#include "skinui/render/ImageInfo.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace SkinUI {
+
+// Creates a control for an element name the builder does not know; null
+// when the name is not the plug-in's.
+using CreateControlFn = std::function<CControlUI*(std::wstring_view name)>;
+
+class CUIManager : public IUIManager {
+public:
+    CUIManager();
+    ~CUIManager() override;
+    CUIManager(const CUIManager&) = delete;
+    CUIManager& operator=(const CUIManager&) = delete;
+
+    // ---- skin source (process-wide) ----
+    static void SetResourcePath(std::wstring_view folder);
+    static std::wstring GetResourcePath();
+    static void SetUse7zArchive(bool use);
+    static bool SetResourceArchiveData(std::span<const uint8_t> bytes);
+    static bool SetResourceArchiveFile(std::wstring_view name, bool keep = false);
+    static void AddPlugin(CreateControlFn create);
+    static const std::vector<CreateControlFn>& GetPlugins();
+
+    // ---- binding ----
+    // Binds the manager to a window (its handle, opaque here) or, with a null
+    // handle, to an offscreen surface. The "Window" element's attributes are
+    // applied only to a bound manager.
+    void Init(void* window, std::wstring_view name = {});
+    bool IsBound() const { return m_bound; }
+    void* GetWindow() const { return m_window; }
+    const std::wstring& GetName() const { return m_name; }
+
+    // Takes ownership of the tree; the previous tree is destroyed.
+    bool AttachRoot(CControlUI* root);
+    CControlUI* GetRoot() const { return m_root.get(); }
+    CControlUI* FindControlByName(std::wstring_view name) const;
+    // Topmost visible, mouse-enabled control under the point.
+    CControlUI* FindControlAt(UIPoint point) const;
+
+    // ---- window attributes ----
+    void SetWindowAttribute(std::wstring_view name, std::wstring_view value);
+    void SetCustomWindowAttribute(std::wstring_view name, std::wstring_view value);
+    const std::wstring* GetCustomWindowAttribute(std::wstring_view name) const;
+    UISize GetInitSize() const { return m_initSize; }
+    UISize GetClientSize() const { return m_clientSize; }
+    void SetClientSize(UISize size);
+    const UIRect& GetSizeBox() const { return m_sizeBox; }
+    const UIRect& GetCaptionRect() const { return m_caption; }
+    UISize GetRoundCorner() const { return m_roundCorner; }
+    UISize GetMinInfo() const { return m_minInfo; }
+    UISize GetMaxInfo() const { return m_maxInfo; }
+    uint8_t GetOpacity() const { return m_opacity; }
+    bool IsShowDirty() const { return m_showDirty; }
+    bool IsNoActivate() const { return m_noActivate; }
+    UIColor GetDefaultLinkFontColor() const { return m_linkColor; }
+    UIColor GetDefaultLinkHoverFontColor() const { return m_linkHoverColor; }
+    UIColor GetDefaultSelectedBkColor() const { return m_selectedColor; }
+
+    // ---- resources ----
+    // Replaces (and frees) a font with the same id.
+    const CFont* AddFont(int id, const FontSpec& spec, bool shared = false);
+    void SetDefaultFont(const FontSpec& spec, bool shared = false);
+    // Loads and registers an image, replacing one of the same name. Null
+    // when it cannot be loaded.
+    const TImageInfo* AddImage(const std::wstring& name, const std::wstring& type = {}, UIColor mask = 0,
+                               bool shared = false);
+    const TImageInfo* GetImage(const std::wstring& name) const;
+    void AddDefaultAttributeList(std::wstring_view controlClass, std::wstring_view list, bool shared = false);
+    // Own table first, then the shared one; null when none.
+    const std::wstring* GetDefaultAttributeList(std::wstring_view controlClass) const;
+    // Tests and tools: empties the process-wide shared tables.
+    static void RemoveAllShared();
+
+    // ---- notifications ----
+    void AddNotifier(INotifyUI* notifier);
+    void RemoveNotifier(INotifyUI* notifier);
+    void SendNotification(UINotification& msg, bool async = false, bool coalesce = false);
+    // Delivers queued asynchronous notifications (the window host does this
+    // when its wake-up message arrives).
+    void ProcessAsyncNotifications();
+    size_t PendingAsyncNotifications() const;
+
+    // ---- layout and paint ----
+    // Lays out when requested (sending "windowinit" after the first layout)
+    // and paints what is dirty into the offscreen bitmap, which it returns
+    // (null without a root or a client size).
+    const CBitmap* Paint();
+    bool IsLayoutRequested() const { return m_layoutRequested; }
+    const UIRect& GetDirtyRect() const { return m_dirty; }
+    // Timer record look-up for the window host: the system id of a live timer, or -1.
+    int GetTimerSystemId(CControlUI* control, unsigned id) const;
+
+    // ---- IUIManager ----
+    void Invalidate(const UIRect& rect) override;
+    void NeedUpdate() override { m_layoutRequested = true; }
+    void InvalidateTabOrder() override { m_tabOrderStale = true; }
+    const CFont* GetFont(int id) override;
+    const CFont* GetDefaultFont() override;
+    const TImageInfo* GetImageEx(const std::wstring& name, const std::wstring& type, UIColor mask) override;
+    UIColor GetDefaultFontColor() const override { return m_defaultColor; }
+    UIColor GetDefaultDisabledColor() const override { return m_disabledColor; }
+    void SendNotification(CControlUI* sender, std::wstring_view type, uintptr_t wParam = 0, intptr_t lParam = 0,
+                          bool async = false, bool coalesce = false) override;
+    bool SetTimer(CControlUI* control, unsigned id, unsigned elapseMs) override;
+    bool KillTimer(CControlUI* control, unsigned id) override;
+    void KillTimer(CControlUI* control) override;
+    void SetFocus(CControlUI* control, bool takeWindowFocus = true) override;
+    CControlUI* GetFocus() const override { return m_focus; }
+    bool RenameControl(CControlUI* control, const std::wstring& oldName, const std::wstring& newName) override;
+    void AddOptionGroup(const std::wstring& group, CControlUI* control) override;
+    void RemoveOptionGroup(const std::wstring& group, CControlUI* control) override;
+    const std::vector<CControlUI*>* GetOptionGroup(const std::wstring& group) override;
+    void ReapObjects(CControlUI* control) override;
+
+private:
+    struct TimerRecord {
+        CControlUI* control;
+        unsigned id;
+        unsigned systemId;
+        bool killed;
+    };
+    bool InAttachedTree(const CControlUI* control) const;
+    void RegisterNames();
+    void LayoutIfRequested();
+
+    bool m_bound = false;
+    void* m_window = nullptr;
+    std::wstring m_name;
+    std::unique_ptr<CControlUI> m_root;
+    CControlUI* m_focus = nullptr;
+    bool m_layoutRequested = false;
+    bool m_firstLayout = true;
+    bool m_tabOrderStale = true;
+
+    UISize m_initSize;
+    UISize m_clientSize;
+    UIRect m_sizeBox, m_caption;
+    UISize m_roundCorner, m_minInfo, m_maxInfo;
+    bool m_showDirty = false, m_noActivate = false;
+    uint8_t m_opacity = 255;
+    uint8_t m_layeredOpacity = 255;
+    std::wstring m_layeredImage;
+    UIColor m_disabledColor = 0xFFA7A6AA, m_defaultColor = 0xFF000000, m_linkColor = 0xFF0000FF,
+            m_linkHoverColor = 0xFFD3215F, m_selectedColor = 0xFFBAE4FF;
+    std::vector<std::pair<std::wstring, std::wstring>> m_customAttributes;
+
+    std::unique_ptr<CFont> m_defaultFont;
+    std::map<int, std::unique_ptr<CFont>> m_fonts;
+    std::unordered_map<std::wstring, std::unique_ptr<TImageInfo>> m_images;
+    std::map<std::wstring, std::wstring, std::less<>> m_defaultAttributes;
+    std::unordered_map<std::wstring, CControlUI*> m_names;
+    std::map<std::wstring, std::vector<CControlUI*>> m_optionGroups;
+    std::vector<INotifyUI*> m_notifiers;
+    std::vector<TimerRecord> m_timers;
+    unsigned m_timerCounter = 4096;
+
+    mutable std::mutex m_asyncLock;  // the only state touched by other threads
+    std::vector<UINotification> m_asyncQueue;
+
+    std::unique_ptr<CBitmap> m_offscreen;
+    UIRect m_dirty;
+};
+
+}  // namespace SkinUI

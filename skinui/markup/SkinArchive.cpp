@@ -1,0 +1,122 @@
+#include "skinui/markup/SkinArchive.h"
+
+#include "platform/FileSystem.h"
+#include "platform/Text.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <cwctype>
+
+namespace SkinUI {
+namespace {
+
+std::wstring EntryName(archive_entry* entry)
+{
+    if (const char* utf8 = archive_entry_pathname_utf8(entry)) return platform::Utf8ToWide(utf8);
+    if (const wchar_t* wide = archive_entry_pathname_w(entry)) return wide;
+    if (const char* raw = archive_entry_pathname(entry)) return platform::Utf8ToWide(raw);
+    return {};
+}
+
+bool EqualsFolded(std::wstring_view a, std::wstring_view b)
+{
+    for (size_t i = 0; i < a.size(); ++i) {
+        wchar_t x = a[i] == L'\\' ? L'/' : a[i];
+        if (x != b[i] && std::towlower(static_cast<wint_t>(x)) != std::towlower(static_cast<wint_t>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<SkinArchive> SkinArchive::OpenFromMemory(std::span<const uint8_t> bytes)
+{
+    if (bytes.empty()) return nullptr;
+    archive* reader = archive_read_new();
+    archive_read_support_format_7zip(reader);
+    if (archive_read_open_memory(reader, bytes.data(), bytes.size()) != ARCHIVE_OK) {
+        archive_read_free(reader);
+        return nullptr;
+    }
+    auto result = std::unique_ptr<SkinArchive>(new SkinArchive());
+    uint64_t total = 0;
+    uint32_t index = 0;
+    bool parsedHeader = false;
+    for (;; ++index) {
+        archive_entry* entry = nullptr;
+        const int status = archive_read_next_header(reader, &entry);
+        if (status == ARCHIVE_EOF) break;
+        if (status < ARCHIVE_WARN) {
+            // No header at all: the data is not a readable archive.
+            if (!parsedHeader) {
+                archive_read_free(reader);
+                return nullptr;
+            }
+            result->m_truncated = true;
+            break;
+        }
+        parsedHeader = true;
+        if (archive_entry_filetype(entry) == AE_IFDIR) continue;
+        Entry item;
+        item.name = EntryName(entry);
+        for (auto& c : item.name)
+            if (c == L'\\') c = L'/';
+        item.nameLength = item.name.size() + 1;
+        item.index = index;
+        item.size = archive_entry_size_is_set(entry) ? static_cast<uint64_t>(archive_entry_size(entry)) : 0;
+        item.kept = item.size <= kMaxKeptEntryBytes && total + item.size <= kMaxTotalBytes;
+        if (!item.kept) {
+            if (archive_read_data_skip(reader) != ARCHIVE_OK) {
+                result->m_truncated = true;
+                break;
+            }
+            result->m_entries.push_back(std::move(item));
+            continue;
+        }
+        item.bytes.resize(static_cast<size_t>(item.size));
+        la_ssize_t got = item.size ? archive_read_data(reader, item.bytes.data(), item.bytes.size()) : 0;
+        if (got < 0 || static_cast<uint64_t>(got) != item.size) {
+            result->m_truncated = true;
+            break;
+        }
+        total += item.size;
+        result->m_entries.push_back(std::move(item));
+    }
+    archive_read_free(reader);
+    if (!parsedHeader && result->m_entries.empty()) {
+        // An archive with no entries is still an archive; libarchive reports
+        // EOF at once for it, and also for data it could not recognise.
+        return nullptr;
+    }
+    return result;
+}
+
+std::unique_ptr<SkinArchive> SkinArchive::OpenFromFile(const std::wstring& path)
+{
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes)) return nullptr;
+    return OpenFromMemory({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+}
+
+int SkinArchive::Find(std::wstring_view name) const
+{
+    const size_t length = name.size() + 1;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        // The length check first keeps the scan cheap.
+        if (m_entries[i].nameLength == length && EqualsFolded(name, m_entries[i].name)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool SkinArchive::Read(int position, std::vector<uint8_t>& out) const
+{
+    if (position < 0 || static_cast<size_t>(position) >= m_entries.size()) return false;
+    const Entry& entry = m_entries[static_cast<size_t>(position)];
+    if (!entry.kept) return false;
+    out = entry.bytes;
+    return true;
+}
+
+}  // namespace SkinUI

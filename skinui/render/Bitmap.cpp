@@ -1,0 +1,57 @@
+#include "skinui/render/Bitmap.h"
+
+#include <cairo.h>
+
+namespace SkinUI {
+
+std::unique_ptr<CBitmap> CBitmap::Create(int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+        int64_t{width} * height > kMaxPixels)
+        return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return std::unique_ptr<CBitmap>(new CBitmap(surface, width, height));
+}
+
+CBitmap::CBitmap(cairo_surface_t* surface, int width, int height)
+    : m_surface(surface), m_width(width), m_height(height),
+      m_stride(cairo_image_surface_get_stride(surface))
+{
+    Clear();
+}
+
+CBitmap::~CBitmap() { cairo_surface_destroy(m_surface); }
+
+uint32_t* CBitmap::Row(int y)
+{
+    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(m_surface) + ptrdiff_t{y} * m_stride);
+}
+
+const uint32_t* CBitmap::Row(int y) const
+{
+    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(m_surface) + ptrdiff_t{y} * m_stride);
+}
+
+void CBitmap::Clear(uint32_t value)
+{
+    cairo_surface_flush(m_surface);
+    for (int y = 0; y < m_height; ++y) {
+        uint32_t* row = Row(y);
+        for (int x = 0; x < m_width; ++x) row[x] = value;
+    }
+    MarkDirty();
+}
+
+void CBitmap::MarkDirty() { cairo_surface_mark_dirty(m_surface); }
+
+bool CBitmap::WritePng(const std::string& path) const
+{
+    cairo_surface_flush(m_surface);
+    return cairo_surface_write_to_png(m_surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace SkinUI

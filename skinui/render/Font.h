@@ -1,0 +1,55 @@
+#pragma once
+// A font: face name, pixel height, bold, underline, italic, and its metrics.
+// Faces that are not installed (the skins ask for Windows faces) fall back
+// to installed CJK faces, so Chinese always has glyphs. Created once per
+// registration and kept; used on the UI thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _PangoAttrList PangoAttrList;
+
+namespace SkinUI {
+
+struct FontSpec {
+    std::wstring face;   // at most 31 characters are used
+    int size = 12;       // character height in pixels
+    bool bold = false;
+    bool underline = false;
+    bool italic = false;
+};
+
+class CFont {
+public:
+    // Never null: an unusable face still yields the fallback faces.
+    [[nodiscard]] static std::unique_ptr<CFont> Create(const FontSpec& spec);
+    ~CFont();
+    CFont(const CFont&) = delete;
+    CFont& operator=(const CFont&) = delete;
+
+    const FontSpec& Spec() const { return m_spec; }
+    // Line metrics in pixels: height = ascent + descent.
+    int Height() const { return m_ascent + m_descent; }
+    int Ascent() const { return m_ascent; }
+    int Descent() const { return m_descent; }
+
+    // Unique for the process lifetime; keys the text layout cache.
+    uint64_t Serial() const { return m_serial; }
+    PangoFontDescription* Description() const { return m_description; }
+    PangoAttrList* Attributes() const { return m_attributes; }  // null without underline
+
+private:
+    CFont() = default;
+    FontSpec m_spec;
+    PangoFontDescription* m_description = nullptr;
+    PangoAttrList* m_attributes = nullptr;
+    int m_ascent = 0;
+    int m_descent = 0;
+    uint64_t m_serial = 0;
+};
+
+// Faces tried after the requested one, ending in installed CJK faces.
+extern const char* const kFallbackFamilies;
+
+}  // namespace SkinUI

@@ -27,9 +27,12 @@ shot main-1-custom.png MainWnd.xml \
   --select mainTabLt=1 --select titleTabLt=1 \
   --set 'winCtn.bkimage=res\mainWnd\bg2.png' \
   --set 'installDirEdit.text=/home/user/.local/opt/ZXZaduvEzerir'
+# skin-render does not know the installer's own animation control, so the
+# frame that control shows is painted on the box that holds it.
 shot main-2-progress.png MainWnd.xml \
   --select mainTabLt=2 \
   --set 'winCtn.bkimage=res\mainWnd\bg3.png' --set titleGrpCtn.visible=false \
+  --set 'progressAnBox.bkimage=res\mainWnd\installBtnAnimate\000.png' \
   --set 'progressLb.text=正在安装中:45%，请稍候...' --set installPrg.value=45
 shot main-3-finished.png MainWnd.xml \
   --select mainTabLt=3 --select titleTabLt=2 \

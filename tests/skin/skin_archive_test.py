@@ -263,7 +263,7 @@ class MainWindow(unittest.TestCase):
         pages = {
             0: ["defaultInstallBtn", "tipLbl", "treatyCb", "treatyBtn", "customeBtn"],
             1: ["installDirEdit", "chDirBtn", "createDSCb", "createQSCb", "customeInstallBtn"],
-            2: ["progressAnLb", "progressLb", "installPrg"],
+            2: ["progressAnBox", "progressAnLb", "progressLb", "installPrg"],
             3: ["openProduceBtn", "bTitleLbl3"],
         }
         for page, names in pages.items():

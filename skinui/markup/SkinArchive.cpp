@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
+#include "platform/ThreadLocale.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -34,6 +35,9 @@ bool EqualsFolded(std::wstring_view a, std::wstring_view b)
 std::unique_ptr<SkinArchive> SkinArchive::OpenFromMemory(std::span<const uint8_t> bytes)
 {
     if (bytes.empty()) return nullptr;
+    // Entry names are UTF-16 in the archive; the reader converts them
+    // through the thread's locale, which must be able to hold Chinese.
+    platform::ScopedUtf8Locale utf8Names;
     archive* reader = archive_read_new();
     archive_read_support_format_7zip(reader);
     if (archive_read_open_memory(reader, bytes.data(), bytes.size()) != ARCHIVE_OK) {

@@ -1,0 +1,102 @@
+#pragma once
+// Real servers on free loopback ports for tests, started and stopped by the
+// tests themselves:
+//   NginxServer  - nginx with a generated configuration (tools/testserver/
+//                  nginx_fixture.py): "/software/231" redirects to
+//                  "/packages/<md5>/<name>", HEAD lengths, byte ranges, and
+//                  optionally TLS with a self-signed certificate or a
+//                  per-connection rate limit.
+//   FaultServer  - tools/testserver/fault_server.py: serves the files of a
+//                  folder and misbehaves as the address's query asks (see the
+//                  script's header), logging every request.
+// Each server runs as a child process for the lifetime of its object; its
+// files live in a private folder. Check ok() before use.
+#include <string>
+#include <vector>
+
+namespace dltest {
+
+// A private folder under the system's temporary folder, removed with its
+// contents on destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+// Writes `size` pseudo-random bytes (deterministic for a seed); returns the path.
+std::string WriteRandomFile(const std::string& path, size_t size, unsigned seed = 1);
+
+// A child process whose standard input stays open while it runs (closing it
+// asks the scripts to stop) and whose first output line is kept.
+class ServerProcess {
+public:
+    explicit ServerProcess(const std::vector<std::string>& argv);
+    ~ServerProcess();  // closes its input, waits up to 10 s, then kills it
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+    const std::string& firstLine() const { return m_firstLine; }
+    bool running() const { return m_pid > 0; }
+
+private:
+    int m_pid = -1;
+    int m_stdin = -1;
+    std::string m_firstLine;
+};
+
+struct LoggedRequest {
+    std::string method;
+    std::string path;
+    std::string range;           // empty when absent
+    std::string acceptEncoding;  // empty when absent
+};
+
+class FaultServer {
+public:
+    explicit FaultServer(const std::string& root);
+    bool ok() const { return m_port != 0; }
+    int port() const { return m_port; }
+    // "http://127.0.0.1:<port>" + path
+    std::string Url(const std::string& path) const;
+    std::vector<LoggedRequest> Requests() const;
+    void ClearLog() const;
+
+private:
+    std::string m_log;
+    ServerProcess m_process;
+    int m_port = 0;
+};
+
+struct NginxOptions {
+    bool tls = false;
+    std::string limitRate;  // e.g. "5m"; empty for none
+    int hops = 2;
+    std::string name;       // file name in the final address; empty: the package's
+};
+
+class NginxServer {
+public:
+    NginxServer(const std::string& workdir, const std::string& package, const NginxOptions& options = {});
+    bool ok() const { return m_port != 0; }
+    int port() const { return m_port; }
+    const std::string& md5() const { return m_md5; }
+    const std::string& finalPath() const { return m_finalPath; }  // /packages/<md5>/<name>
+    // scheme://127.0.0.1:<port> + path (default: the redirecting package address)
+    std::string Url(const std::string& path = "/software/231") const;
+
+private:
+    bool m_tls;
+    ServerProcess m_process;
+    int m_port = 0;
+    std::string m_md5;
+    std::string m_finalPath;
+};
+
+}  // namespace dltest

@@ -139,17 +139,25 @@ class Canvas:
             self._done = self._big.resize((self.width, self.height), Image.Resampling.BOX)
         return self._done
 
-    def text(self, xy, text, size, colour, anchor="la"):
-        """Draws text at 1x with the skin's CJK font; returns its bounding box."""
+    def text(self, xy, text, size, colour, anchor="la", semibold=False):
+        """Draws text with the skin's CJK font.
+
+        Regular text is drawn at 1x, where hinting keeps it sharp. The font has
+        no bold face, so `semibold` draws it supersampled with a half-pixel
+        outline instead: heavy enough for a wordmark, still clean at 30 px.
+        """
         img = self.image()
-        mask = Image.new("L", img.size, 0)
-        d = ImageDraw.Draw(mask)
-        f = font(size)
-        d.text(xy, text, font=f, fill=255, anchor=anchor)
+        if semibold:
+            big = Image.new("L", (img.size[0] * SCALE, img.size[1] * SCALE), 0)
+            ImageDraw.Draw(big).text((xy[0] * SCALE, xy[1] * SCALE), text, font=font(size * SCALE),
+                                     fill=255, anchor=anchor, stroke_width=SCALE // 2, stroke_fill=255)
+            mask = big.resize(img.size, Image.Resampling.BOX)
+        else:
+            mask = Image.new("L", img.size, 0)
+            ImageDraw.Draw(mask).text(xy, text, font=font(size), fill=255, anchor=anchor)
         layer = Image.new("RGBA", img.size, _rgba(colour, 0))
         layer.paste(Image.new("RGBA", img.size, _rgba(colour)), (0, 0), mask)
         img.alpha_composite(layer)
-        return d.textbbox(xy, text, font=f, anchor=anchor)
 
     def paste(self, other, xy):
         """Composites a finished 1x image (another canvas' result) at xy."""

@@ -59,11 +59,11 @@ def logo_with_title():
     mark = 56
     gap = 14
     size = 30
-    name_w = text_width(P.PRODUCT_NAME, size)
+    name_w = text_width(P.PRODUCT_NAME, size) + 1     # the semibold outline adds half a pixel each side
     x0 = (w - (mark + gap + name_w)) // 2
     c = Canvas(w, h)
     draw_mark(c, x0, (h - mark) // 2, mark)
-    c.text((x0 + mark + gap, h // 2), P.PRODUCT_NAME, size, P.INK, anchor="lm")
+    c.text((x0 + mark + gap, h // 2), P.PRODUCT_NAME, size, P.INK, anchor="lm", semibold=True)
     return c.image()
 
 

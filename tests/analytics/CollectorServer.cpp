@@ -53,9 +53,11 @@ CollectorServer::CollectorServer() {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     const char* script = ZX_COLLECTOR_SERVER_SCRIPT;
-    char* argv[] = {const_cast<char*>("python3"), const_cast<char*>(script), nullptr};
+    // The system interpreter starts fastest; any python3 on PATH will do.
+    const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+    char* argv[] = {const_cast<char*>(python), const_cast<char*>(script), nullptr};
     pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, "python3", &actions, nullptr, argv, environ);
+    const int rc = posix_spawnp(&pid, python, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (rc != 0) {

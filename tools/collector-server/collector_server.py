@@ -137,6 +137,15 @@ class Handler(BaseHTTPRequestHandler):
         self._answer(status, b"ok" if status == 200 else f"status {status}".encode())
 
 
+def exit_with_parent(parent):
+    """Ends the server when the test that started it is gone, so a crashed
+    test never leaves it running."""
+    while True:
+        time.sleep(0.5)
+        if os.getppid() != parent:
+            os._exit(0)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=0)
@@ -150,6 +159,7 @@ def main():
         with open(tmp, "w") as f:
             f.write(f"{port}\n")
         os.replace(tmp, args.port_file)
+    threading.Thread(target=exit_with_parent, args=(os.getppid(),), daemon=True).start()
     print(port, flush=True)
     try:
         server.serve_forever()

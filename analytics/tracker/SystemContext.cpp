@@ -1,0 +1,39 @@
+#include "analytics/tracker/SystemContext.h"
+
+#include "platform/SystemInfo.h"
+#include "platform/Text.h"
+
+namespace tarvo::tracking {
+
+OsNameAndVersion GetOsNameAndVersion() {
+    const platform::OsVersionName os = platform::GetOsVersionName();
+    return {platform::WideToUtf8(os.family), platform::WideToUtf8(os.version)};
+}
+
+bool Is64BitSystem() { return platform::Is64BitSystem(); }
+
+std::string BuildUserAgent(const OsNameAndVersion& os, bool is64Bit) {
+    const std::string arch = os.name == "Windows" ? "Win" : os.name;
+    return "Mozilla/5.0(" + os.name + " " + os.version + "; " + arch + (is64Bit ? "64;)" : "32;)");
+}
+
+std::string BuildUserAgent() { return BuildUserAgent(GetOsNameAndVersion(), Is64BitSystem()); }
+
+LocaleParts ResolveLocale(const std::string& configuredLocale, const std::string& systemTag) {
+    if (const size_t cut = configuredLocale.find('_'); cut != std::string::npos)
+        return {configuredLocale, configuredLocale.substr(0, cut), configuredLocale.substr(cut + 1)};
+    const size_t dash = systemTag.find_first_of("-_");
+    if (dash == std::string::npos || dash == 0 || dash + 1 >= systemTag.size()) return {};
+    // Language and country are the first two subtags, each at most 15 characters.
+    const std::string language = systemTag.substr(0, dash);
+    std::string country = systemTag.substr(dash + 1);
+    if (const size_t more = country.find_first_of("-_"); more != std::string::npos) country.resize(more);
+    if (language.size() > 15 || country.empty() || country.size() > 15) return {};
+    return {language + "_" + country, language, country};
+}
+
+LocaleParts ResolveLocale(const std::string& configuredLocale) {
+    return ResolveLocale(configuredLocale, platform::WideToUtf8(platform::GetUserLocaleName()));
+}
+
+}  // namespace tarvo::tracking

@@ -1,0 +1,34 @@
+#pragma once
+// The tracker layer's error: invalid input to an event operation, an
+// enumeration value out of range, a failed initialisation. Raised inside the
+// tracker only; TvTrackerWrapper stops every one of them at the interface.
+#include <exception>
+#include <source_location>
+#include <string>
+
+namespace tarvo::tracking {
+
+class TvException : public std::exception {
+public:
+    TvException(std::string message, std::string function, std::string file, int line)
+        : m_message(std::move(message)), m_function(std::move(function)), m_file(std::move(file)), m_line(line) {}
+
+    const char* what() const noexcept override { return m_message.c_str(); }
+    const std::string& function() const { return m_function; }
+    const std::string& file() const { return m_file; }
+    int line() const { return m_line; }
+
+private:
+    std::string m_message;
+    std::string m_function;
+    std::string m_file;
+    int m_line;
+};
+
+// Throws a TvException naming `function` and the caller's source position.
+[[noreturn]] inline void RaiseTv(std::string message, std::string function,
+                                 std::source_location where = std::source_location::current()) {
+    throw TvException(std::move(message), std::move(function), where.file_name(), static_cast<int>(where.line()));
+}
+
+}  // namespace tarvo::tracking

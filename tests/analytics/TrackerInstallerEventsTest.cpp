@@ -1,0 +1,214 @@
+// The tracker's installer events, presets and sending policy, observed at
+// the real loopback endpoint.
+#include <gtest/gtest.h>
+
+#include "analytics/collector/Sdk.h"
+#include "analytics/tracker/TvException.h"
+#include "analytics/tracker/TvTrackerWrapper.h"
+#include "TrackerFixture.h"
+
+using namespace tarvo::tracking;
+using testsupport::TrackerFixture;
+
+namespace {
+
+TvContextProperties AbGroup() {
+    TvContextProperties context;
+    for (int type = 0; type < kEventTypeCount; ++type) context.setProperty({type}, "tvc_ab_" + std::to_string(type), "X");
+    return context;
+}
+
+TvContextProperties InstallerContext(int type) {
+    TvContextProperties context;
+    context.setProperty({type}, "tvc_ab", "IN");
+    return context;
+}
+
+TvEventClick InstallClick() {
+    TvEventClick click;
+    click.name = "立即安装";
+    click.clickType = ClickType::Button;
+    return click;
+}
+
+}  // namespace
+
+TEST_F(TrackerFixture, InstallerClickCarriesThePresetsInByteOrder) {
+    {
+        auto tracker = StartTracker();
+        const TvContextProperties context = InstallerContext(kClick);
+        tracker->trackClick(InstallClick(), &context);
+    }
+    const auto records = server.Accepted();
+    ASSERT_EQ(records.size(), 1u);
+    const testjson::Value& r = records[0];
+    EXPECT_EQ(r.Str("type"), "track");
+    EXPECT_EQ(r.Str("event"), "TvEventClick");
+    const testjson::Value* p = r.Get("properties");
+    ASSERT_NE(p, nullptr);
+    const std::vector<std::string> expected{
+        "$app_id",       "$app_version",    "$is_first_time",   "$lib",           "$lib_version",
+        "$os",           "$os_version",     "$screen_height",   "$screen_width",  "tv_app_id",
+        "tv_app_platform", "tv_app_store",  "tv_click_type",    "tv_dlapp_id",    "tv_edition",
+        "tv_l10n_country", "tv_l10n_language", "tv_l10n_locale", "tv_name",       "tv_sdk",
+        "tv_sdk_version", "tv_track_type",  "tvc_ab"};
+    EXPECT_EQ(p->Keys(), expected);
+    EXPECT_EQ(p->Str("tv_click_type"), "Button");
+    EXPECT_EQ(p->Str("tv_name"), "立即安装");
+    EXPECT_EQ(p->Str("tvc_ab"), "IN");
+    EXPECT_EQ(p->Str("$os"), "Linux");
+    EXPECT_EQ(p->Str("tv_app_platform"), "Linux");
+    EXPECT_EQ(p->Str("tv_app_id"), "ZXZaduvEzerir.downloader");
+    EXPECT_EQ(p->Str("$app_version"), "1.7.9");
+    EXPECT_EQ(p->Str("tv_edition"), "china");
+    EXPECT_EQ(p->Str("tv_sdk"), "WindowsCPP");
+    EXPECT_EQ(p->Str("tv_sdk_version"), "3.3.8");
+    EXPECT_EQ(p->Str("tv_track_type"), "Client");
+    EXPECT_EQ(p->Str("tv_l10n_locale"), "zh_CN");
+    EXPECT_EQ(p->Str("tv_l10n_language"), "zh");
+    EXPECT_EQ(p->Str("tv_l10n_country"), "CN");
+    EXPECT_EQ(p->Get("$screen_width")->number, 0);  // no display: the documented default
+    EXPECT_TRUE(p->Get("$is_first_time")->boolean);
+}
+
+TEST_F(TrackerFixture, ThreeClicksAndAViewWaitForShutdownAndGoInOneBatch) {
+    {
+        auto tracker = StartTracker();
+        for (int i = 0; i < 3; ++i) tracker->trackClick(InstallClick(), nullptr);
+        TvEventView view;
+        view.name = "安装中";
+        tracker->trackView(view, nullptr);
+        EXPECT_EQ(tracker->pendingCount(), 8);
+        EXPECT_TRUE(server.Requests().empty());
+    }
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Get("count")->number, 4);
+}
+
+TEST_F(TrackerFixture, CrashSendsAtOnceOnlyWhenSomethingIsPending) {
+    auto tracker = StartTracker();
+    tracker->trackCrash("崩溃");  // counter at 0: queued, not sent
+    EXPECT_TRUE(server.Requests().empty());
+
+    TvEventTask task;
+    task.name = "崩溃退出";
+    task.elapsed = 0.0f;
+    task.result = TvResult::Success;
+    tracker->trackTask(task, nullptr);
+    EXPECT_EQ(tracker->pendingCount(), 1);
+    tracker->trackCrash("崩溃");
+    EXPECT_EQ(tracker->pendingCount(), 0);
+    const auto records = server.Accepted();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].Str("event"), "AppCrashed");
+    EXPECT_EQ(records[1].Str("event"), "TvEventTask");
+    EXPECT_EQ(records[1].Get("properties")->Str("tv_task_result"), "Success");
+    EXPECT_EQ(records[1].Get("properties")->Get("tv_task_elapsed")->number, 0);
+    EXPECT_EQ(records[2].Str("event"), "AppCrashed");
+    EXPECT_EQ(records[2].Get("properties")->Str("app_crashed_reason"), "崩溃");
+    EXPECT_EQ(records[2].Get("properties")->Get("$is_first_time"), nullptr);
+}
+
+TEST_F(TrackerFixture, TaskFieldsAndUnknownResult) {
+    {
+        auto tracker = StartTracker();
+        TvEventTask task;
+        task.name = "大包下载完毕";
+        task.elapsed = 12.5f;
+        task.result = TvResult::Unknown;
+        task.reason = "why";
+        const TvContextProperties context = AbGroup();  // only the task type's entry applies
+        tracker->trackTask(task, &context);
+    }
+    const auto records = server.Accepted();
+    ASSERT_EQ(records.size(), 1u);
+    const testjson::Value* p = records[0].Get("properties");
+    EXPECT_EQ(p->Get("tv_task_result"), nullptr);
+    EXPECT_EQ(p->Get("tv_task_elapsed")->number, 12.5);
+    EXPECT_EQ(p->Str("tv_reason"), "why");
+    EXPECT_EQ(p->Str("tv_task_name"), "大包下载完毕");
+    EXPECT_EQ(p->Str("tvc_ab_7"), "X");
+    EXPECT_EQ(p->Get("tvc_ab_3"), nullptr);
+    EXPECT_EQ(p->Get("tv_aname"), nullptr);
+}
+
+TEST_F(TrackerFixture, WrapperSwallowsFailuresAndSaysSo) {
+    auto impl = std::make_unique<TvTrackerImpl>(InstallerConfig());
+    impl->init();
+    TvTrackerWrapper wrapper(std::move(impl));
+    testing::internal::CaptureStdout();
+    wrapper.trackClick(TvEventClick{}, nullptr);
+    TvEventClick odd = InstallClick();
+    odd.clickType = static_cast<ClickType>(9);
+    wrapper.trackClick(odd, nullptr);
+    wrapper.trackTask(TvEventTask{}, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to trackClick\nFailed to trackClick\nFailed to trackTask\n");
+    EXPECT_EQ(usage_analytics::Sdk::QueuedCount(), 0u);
+    EXPECT_EQ(wrapper.getLogger(), nullptr);
+}
+
+TEST_F(TrackerFixture, FailedInitialisationQueuesNothing) {
+    TrackerConfig config = InstallerConfig();
+    const struct {
+        const char* field;
+        std::string TrackerConfig::*member;
+        const char* message;
+    } cases[] = {
+        {"app name", &TrackerConfig::appName, "appName is empty"},
+        {"app version", &TrackerConfig::appVersion, "appVersion is empty"},
+        {"app store", &TrackerConfig::appStore, "appStore is empty"},
+    };
+    for (const auto& c : cases) {
+        TrackerConfig broken = config;
+        broken.*c.member = "";
+        TvTrackerWrapper* view = nullptr;
+        auto impl = std::make_unique<TvTrackerImpl>(broken);
+        try {
+            impl->init();
+            ADD_FAILURE() << c.field;
+        } catch (const TvException& e) {
+            EXPECT_STREQ(e.what(), c.message);
+            EXPECT_EQ(e.function(), "init");
+        }
+        TvTrackerWrapper wrapper(std::move(impl));
+        view = &wrapper;
+        view->trackClick(InstallClick(), nullptr);
+        view->trackCrash("崩溃");
+        EXPECT_FALSE(usage_analytics::Sdk::IsInitialized());
+    }
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(TrackerFixture, UnsentRecordsAreStagedAndSentByTheNextRun) {
+    ASSERT_TRUE(server.SetMode("status=500"));
+    {
+        auto tracker = StartTracker();
+        tracker->trackClick(InstallClick(), nullptr);
+        TvEventTask task;
+        task.name = "安装成功";
+        task.elapsed = 0.0f;
+        task.result = TvResult::Success;
+        tracker->trackTask(task, nullptr);
+    }  // three attempts answered 500, then staged
+    EXPECT_TRUE(server.Accepted().empty());
+    EXPECT_EQ(server.Requests().size(), 3u);
+    ASSERT_TRUE(server.SetMode(""));
+    {
+        auto tracker = StartTracker();
+        tracker->trackCrash("崩溃");  // nothing pending: queued only
+    }  // nothing pending at shutdown either: staged again with the crash
+    EXPECT_TRUE(server.Accepted().empty());
+    {
+        auto tracker = StartTracker();
+        TvEventView view;
+        view.name = "安装中";
+        tracker->trackView(view, nullptr);
+    }
+    const auto records = server.Accepted();
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0].Str("event"), "TvEventClick");
+    EXPECT_EQ(records[1].Str("event"), "TvEventTask");
+    EXPECT_EQ(records[2].Str("event"), "AppCrashed");
+    EXPECT_EQ(records[3].Str("event"), "TvEventView");
+}

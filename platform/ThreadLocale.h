@@ -4,18 +4,7 @@
 // the C locale (the archive reader turns UTF-16 entry names into locale
 // text) then keep non-ASCII names even when the process runs in the "C"
 // locale. Does nothing when no UTF-8 locale is available.
-namespace platform {
-
-class ScopedUtf8Locale {
-public:
-    ScopedUtf8Locale();
-    ~ScopedUtf8Locale();
-    ScopedUtf8Locale(const ScopedUtf8Locale&) = delete;
-    ScopedUtf8Locale& operator=(const ScopedUtf8Locale&) = delete;
-
-private:
-    void* m_locale = nullptr;
-    void* m_previous = nullptr;
-};
-
-}  // namespace platform
+//
+// The class is the one declared in WideFormat.h (one definition for the
+// whole program); this header keeps the name its users know.
+#include "platform/WideFormat.h"

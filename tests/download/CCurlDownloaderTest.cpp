@@ -1,0 +1,237 @@
+// CCurlDownloader: event streams against nginx and the fault-injecting
+// server, retry budgets, the single digest retry, restart from inside the
+// event, and destruction while a transfer runs.
+#include "DownloadFixture.h"
+#include "EventRecorder.h"
+#include "download/CCurlDownloader.h"
+
+#include <sys/mount.h>
+
+#include <thread>
+
+using namespace dltest;
+
+namespace {
+
+const std::string kZeroDigest(32, '0');
+
+class CCurlDownloaderTest : public FaultServerFixture {
+protected:
+    // Restarts on 1005 from inside the event, as the orchestrator does.
+    std::unique_ptr<CCurlDownloader> Downloader(const std::string& url, EngineSettings settings = {},
+                                                const std::string& target = "") {
+        auto downloader =
+            std::make_unique<CCurlDownloader>(events.Callback(), Wide(url), Wide(target.empty() ? Target() : target),
+                                              settings);
+        CCurlDownloader* raw = downloader.get();
+        events.onEvent = [raw](const Event& e) {
+            if (e.code == DL_CODE_RETRY) raw->Start();
+        };
+        return downloader;
+    }
+    EventRecorder events;
+};
+
+TEST(CCurlDownloaderNginx, DownloadsThroughRedirectsAndVerifiesTheDigest) {
+    TempDir dir;
+    const std::string package = WriteRandomFile(dir / "pkg.bin", 5 * 1048576 + 3);
+    NginxOptions options;
+    options.limitRate = "2m";  // long enough for progress events
+    NginxServer nginx(dir / "nginx", package, options);
+    ASSERT_TRUE(nginx.ok());
+    EventRecorder events;
+    const std::string target = dir / "目标 folder/__Package_ZXZaduvEzerir.exe";
+    std::filesystem::create_directories(dir / "目标 folder");
+    {
+        CCurlDownloader downloader(events.Callback(), Wide(nginx.Url()), Wide(target));
+        downloader.Start();
+        ASSERT_TRUE(events.WaitForEnd()) << events.Dump();
+        EXPECT_EQ(events.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_SUCCESS})) << events.Dump();
+        EXPECT_EQ(events.Events().front().value, 1.0);
+        EXPECT_EQ(events.Last().text, L"LibCurl");
+        const auto progress = events.Progress();
+        ASSERT_FALSE(progress.empty());
+        for (size_t i = 0; i < progress.size(); ++i) {
+            EXPECT_GT(progress[i], 0.0);
+            EXPECT_LE(progress[i], 1.0);
+            if (i) {
+                EXPECT_GE(progress[i], progress[i - 1]);
+            }
+        }
+        EXPECT_EQ(downloader.lastDigest(), nginx.md5());
+        EXPECT_EQ(Utils::FileMD5(target), nginx.md5());
+    }
+    EXPECT_EQ(ReadFile(target), ReadFile(package));
+}
+
+TEST_F(CCurlDownloaderTest, DigestMismatchRetriesOnceThenFails) {
+    ServePackage(1048576 + 100);
+    for (const std::string& digest : {kZeroDigest, [&] {
+             std::string upper = md5;
+             for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+             return upper;
+         }()}) {
+        SCOPED_TRACE(digest);
+        EventRecorder fresh;
+        auto downloader = std::make_unique<CCurlDownloader>(fresh.Callback(), Wide(PackageUrl("", digest)),
+                                                            Wide(Target()));
+        CCurlDownloader* raw = downloader.get();
+        fresh.onEvent = [raw](const Event& e) {
+            if (e.code == DL_CODE_RETRY) raw->Start();
+        };
+        raw->Start();
+        ASSERT_TRUE(fresh.WaitForEnd(2)) << fresh.Dump();
+        EXPECT_EQ(fresh.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_ERROR, DL_CODE_RETRY, DL_CODE_START,
+                                                       DL_CODE_ERROR, DL_CODE_FAIL}))
+            << fresh.Dump();
+        for (const auto& e : fresh.Events()) {
+            if (e.code == DL_CODE_ERROR) {
+                EXPECT_EQ(e.text, L"curl文件md5校验失败");
+            }
+            if (e.code == DL_CODE_FAIL || e.code == DL_CODE_RETRY) {
+                EXPECT_EQ(e.value, 0.0);
+            }
+        }
+        EXPECT_EQ(downloader->lastDigest(), Utils::FileMD5(Target())) << "retried download";
+        downloader.reset();
+    }
+}
+
+TEST_F(CCurlDownloaderTest, AddressWithoutDigestFolderIsReportedAndAccepted) {
+    ServePackage(1048576 + 100);
+    auto downloader = Downloader(server->Url("/software/pkg.bin"));
+    downloader->Start();
+    ASSERT_TRUE(events.WaitForEnd()) << events.Dump();
+    EXPECT_EQ(events.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_ERROR, DL_CODE_SUCCESS}));
+    EXPECT_EQ(events.Events()[1].text, L"curl获取url-md5失败");
+    EXPECT_EQ(ReadFile(Target()), ReadFile(package));
+}
+
+TEST_F(CCurlDownloaderTest, RetryBudgets) {
+    ServePackage(1048576 + 100);
+    const std::string small = WriteRandomFile(files + "/small.bin", 1048575);
+    struct Case {
+        std::string url;
+        double value;
+        int gets;
+    };
+    const std::vector<Case> cases = {
+        {PackageUrl("get_status=500"), double{CURLE_HTTP_RETURNED_ERROR}, 6},   // 2 per failure
+        {PackageUrl("drop=1000"), double{CURLE_PARTIAL_FILE}, 12},              // 1 per partial transfer
+        {server->Url("/pkg/" + md5 + "/small.bin"), kCurlClientTooShort, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        server->ClearLog();
+        EventRecorder local;
+        {
+            CCurlDownloader downloader(local.Callback(), Wide(c.url), Wide(Target()));
+            downloader.Start();
+            ASSERT_TRUE(local.WaitForEnd()) << local.Dump();
+        }
+        EXPECT_EQ(local.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL})) << local.Dump();
+        EXPECT_EQ(local.Last().value, c.value);
+        EXPECT_EQ(local.Last().text, L"LibCurl");
+        const auto requests = server->Requests();
+        EXPECT_EQ(CountMethod(requests, "GET"), c.gets);
+        if (c.value == static_cast<double>(CURLE_PARTIAL_FILE)) {
+            // Every attempt resumed where the previous one stopped.
+            int k = 0;
+            for (const auto& r : requests) {
+                if (r.method != "GET") continue;
+                EXPECT_EQ(r.range, k ? "bytes=" + std::to_string(1000 * k) + "-" : "");
+                ++k;
+            }
+        }
+        EXPECT_FALSE(Exists(Target())) << "no half-written package at the package path";
+    }
+}
+
+TEST_F(CCurlDownloaderTest, PartialTransferThenSuccessResumes) {
+    ServePackage(3 * 1048576);
+    auto downloader = Downloader(PackageUrl("drop=1500000&times=1"));
+    downloader->Start();
+    ASSERT_TRUE(events.WaitForEnd()) << events.Dump();
+    EXPECT_EQ(events.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_SUCCESS}));
+    std::vector<std::string> ranges;
+    for (const auto& r : server->Requests()) {
+        if (r.method == "GET") ranges.push_back(r.range);
+    }
+    EXPECT_EQ(ranges, (std::vector<std::string>{"", "bytes=1500000-"}));
+    EXPECT_EQ(downloader->lastDigest(), md5);
+    EXPECT_EQ(Utils::FileMD5(Target()), md5);
+}
+
+TEST_F(CCurlDownloaderTest, EmptyPackagePathFailsAtOnce) {
+    ServePackage(1048576);
+    CCurlDownloader downloader(events.Callback(), Wide(PackageUrl()), L"");
+    downloader.Start();
+    ASSERT_TRUE(events.WaitForEnd());
+    EXPECT_EQ(events.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}));
+    EXPECT_EQ(events.Last().value, 1.0);
+    EXPECT_EQ(events.Last().text, L"");
+    EXPECT_TRUE(server->Requests().empty());
+}
+
+TEST_F(CCurlDownloaderTest, UnopenableSideFileFailsWithMinus996) {
+    ServePackage(1048576);
+    auto downloader = Downloader(PackageUrl(), {}, dir / "no/such/folder/p.exe");
+    downloader->Start();
+    ASSERT_TRUE(events.WaitForEnd(1, 30));
+    EXPECT_EQ(events.Last().code, DL_CODE_FAIL);
+    EXPECT_EQ(events.Last().value, kCurlClientSideFileError);
+}
+
+TEST_F(CCurlDownloaderTest, FullDiskEndsInFailureWithoutAPackage) {
+    ServePackage(3 * 1048576);
+    const std::string small = dir / "small";
+    std::filesystem::create_directories(small);
+    if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=1m") != 0) {
+        GTEST_SKIP() << "mounting a small tmpfs is not allowed here (needs root and CAP_SYS_ADMIN)";
+    }
+    {
+        EventRecorder local;
+        CCurlDownloader downloader(local.Callback(), Wide(PackageUrl()), Wide(small + "/p.exe"));
+        downloader.Start();
+        EXPECT_TRUE(local.WaitForEnd()) << local.Dump();
+        EXPECT_EQ(local.Last().code, DL_CODE_FAIL);
+        EXPECT_EQ(local.Last().value, CURLE_WRITE_ERROR);
+        EXPECT_FALSE(Exists(small + "/p.exe"));
+    }
+    EXPECT_FALSE(Exists(small + "/p.exe.part")) << "destruction removes the side file";
+    umount2(small.c_str(), MNT_DETACH);
+}
+
+TEST_F(CCurlDownloaderTest, DestructionCancelsAndJoins) {
+    ServePackage(4 * 1048576);
+    auto downloader = Downloader(PackageUrl("rate=100000"));
+    downloader->Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const auto started = std::chrono::steady_clock::now();
+    downloader.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    const size_t count = events.Events().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(events.Events().size(), count) << "no event after destruction";
+    for (const auto& e : events.Events()) EXPECT_FALSE(IsTerminal(e.code)) << events.Dump();
+    EXPECT_FALSE(Exists(Target()));
+    EXPECT_FALSE(Exists(Target() + ".part"));
+}
+
+TEST(CCurlDownloaderTls, SelfSignedCertificateIsRefused) {
+    TempDir dir;
+    const std::string package = WriteRandomFile(dir / "pkg.bin", 1048576 + 3);
+    NginxOptions options;
+    options.tls = true;
+    NginxServer nginx(dir / "nginx", package, options);
+    ASSERT_TRUE(nginx.ok());
+    EventRecorder events;
+    CCurlDownloader downloader(events.Callback(), Wide(nginx.Url()), Wide(dir / "p.exe"));
+    downloader.Start();
+    ASSERT_TRUE(events.WaitForEnd());
+    EXPECT_EQ(events.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}));
+    EXPECT_EQ(events.Last().value, kCurlClientTooShort);
+    EXPECT_FALSE(Exists(dir / "p.exe"));
+}
+
+}  // namespace

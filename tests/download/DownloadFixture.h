@@ -1,0 +1,62 @@
+#pragma once
+// A private folder with a random package served by the fault-injecting
+// server, and the helpers the download tests share.
+#include "TestServers.h"
+#include "utils/Convert.h"
+#include "utils/Md5.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace dltest {
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+inline std::wstring Wide(const std::string& utf8) { return Utils::ToWide(utf8, Utils::CP_UTF8_); }
+
+inline int CountMethod(const std::vector<LoggedRequest>& requests, const std::string& method) {
+    int n = 0;
+    for (const auto& r : requests) n += r.method == method;
+    return n;
+}
+
+class FaultServerFixture : public ::testing::Test {
+protected:
+    void ServePackage(size_t size, const std::string& name = "pkg.bin") {
+        files = dir / "files";
+        std::filesystem::create_directories(files);
+        std::filesystem::create_directories(dir / "out");
+        package = WriteRandomFile(files + "/" + name, size, static_cast<unsigned>(size));
+        packageName = name;
+        md5 = Utils::FileMD5(package);
+        if (!server) server = std::make_unique<FaultServer>(files);
+        ASSERT_TRUE(server->ok()) << "the fault-injecting server did not start";
+    }
+    // The package's address with its digest folder and the given faults.
+    std::string PackageUrl(const std::string& query = "", const std::string& digest = "") const {
+        return server->Url("/pkg/" + (digest.empty() ? md5 : digest) + "/" + packageName +
+                           (query.empty() ? "" : "?" + query));
+    }
+    std::string Target(const std::string& name = "package.exe") const { return dir / ("out/" + name); }
+
+    TempDir dir;
+    std::string files;
+    std::string package;
+    std::string packageName;
+    std::string md5;
+    std::unique_ptr<FaultServer> server;
+};
+
+}  // namespace dltest

@@ -119,7 +119,7 @@ void CDownloadInstaller::DeletePackage() {
 }
 
 void CDownloadInstaller::OnDownloadEvent(int32_t code, double value, const std::wstring& text) {
-    m_uiCallback(code, value, text);
+    if (m_uiCallback) m_uiCallback(code, value, text);
     switch (code) {
     case DL_CODE_START:
         STAGE_LOG("DownloadStage", L"DL_CODE_START\r\n");
@@ -144,7 +144,7 @@ void CDownloadInstaller::OnDownloadEvent(int32_t code, double value, const std::
 }
 
 void CDownloadInstaller::OnUninstallEvent(int32_t code, double value, const std::wstring& text) {
-    m_uiCallback(code, value, text);
+    if (m_uiCallback) m_uiCallback(code, value, text);
     switch (code) {
     case UNIST_CODE_START: STAGE_LOG("UninstallStage", L"UNIST_CODE_START\r\n"); break;
     case UNIST_CODE_PROGRESS: STAGE_LOG("UninstallStage", L"UNIST_CODE_PROGRESS\r\n"); break;
@@ -159,7 +159,7 @@ void CDownloadInstaller::OnUninstallEvent(int32_t code, double value, const std:
 }
 
 void CDownloadInstaller::OnInstallEvent(int32_t code, double value, const std::wstring& text) {
-    m_uiCallback(code, value, text);
+    if (m_uiCallback) m_uiCallback(code, value, text);
     switch (code) {
     case IST_CODE_START: STAGE_LOG("InstallStage", L"IST_CODE_START\r\n"); break;
     case IST_CODE_PROGRESS: STAGE_LOG("InstallStage", L"IST_CODE_PROGRESS %f\r\n", value); break;

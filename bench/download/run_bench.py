@@ -50,21 +50,26 @@ class Nginx:
 
 
 def run_once(argv, reported_elapsed):
-    """(seconds, peak resident KiB, stdout)."""
-    start = time.perf_counter()
-    process = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    out = process.stdout.read()
-    _, status, usage = os.wait4(process.pid, 0)
-    wall = time.perf_counter() - start
-    process.returncode = os.waitstatus_to_exitcode(status)
-    if process.returncode != 0:
-        raise RuntimeError("%s failed (%d): %s" % (argv[:3], process.returncode, out.strip()))
+    """(seconds, peak resident KiB, stdout).
+
+    Peak memory comes from GNU time: a child forked from this Python process
+    would report Python's own resident size as its peak.
+    """
+    with tempfile.NamedTemporaryFile("r", suffix=".rss") as rss:
+        start = time.perf_counter()
+        process = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", rss.name] + argv, stdout=subprocess.PIPE,
+                                 stderr=subprocess.DEVNULL, text=True)
+        wall = time.perf_counter() - start
+        out = process.stdout
+        if process.returncode != 0:
+            raise RuntimeError("%s failed (%d): %s" % (argv[:3], process.returncode, out.strip()))
+        peak = int(rss.read().split()[-1])
     seconds = wall
     if reported_elapsed:
         for field in out.split():
             if field.startswith("elapsed="):
                 seconds = float(field[len("elapsed="):])
-    return seconds, usage.ru_maxrss, out
+    return seconds, peak, out
 
 
 def measure(name, argv, runs, reported_elapsed=False, before=None, check=None):

@@ -199,6 +199,8 @@ TEST_F(CMTCurlDownloaderTest, NoUsableLengthFailsWithoutRangeRequests) {
         {"no length", PackageUrl("nolength=1"), true},
         {"length query refused", PackageUrl("head_status=404"), true},
         {"libcurl not started", PackageUrl(), false},
+        {"space and Chinese", server->Url("/pkg/a b/中文 包.bin"), true},
+        {"file address (no status to check)", "file://" + package, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

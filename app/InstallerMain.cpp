@@ -1,6 +1,7 @@
 #include "app/InstallerMain.h"
 
 #include "app/InstallerConfig.h"
+#include "app/InstallerTracking.h"
 #include "app/ProductConstants.h"
 #include "platform/CrashHandler.h"
 #include "platform/Hardening.h"
@@ -11,8 +12,9 @@
 namespace app {
 
 long InstallerCrashFilter() {
-    // Crash reports go through the installer tracking functions; until they
-    // exist there is nothing to report to.
+    // The counted task first, so that the crash event sends everything queued.
+    TrackInstallerTask(L"崩溃退出", 0.0f, L"", {{L"AB", kAbGroup}});
+    TrackInstallerCrash();
     return 0;
 }
 
@@ -28,9 +30,13 @@ int InstallerMain() {
     // 4. One installer at a time.
     Utils::SingleInstance instance(kSingleInstanceName);
     if (!instance.Acquire()) return -1;
+    // 5. Analytics as the INI file or the defaults left it.
+    if (config.IsEnableAppAnalytics) StartTracker();
     // 6. Switches override the INI file and defaults for the rest of the run.
     config.ApplyCommandLine();
 
+    // 9, 10. Analytics as the command line left it: send what is queued.
+    if (config.IsEnableAppAnalytics) StopTracker();
     // 11. Tear-down in reverse order.
     curl_global_cleanup();
     // 13. Release the single-instance guard.

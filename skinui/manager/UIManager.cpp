@@ -71,6 +71,13 @@ bool CUIManager::SetResourceArchiveFile(std::wstring_view name, bool keep)
 {
     return SkinSource::SetResourceArchiveFile(name, keep);
 }
+bool CUIManager::SetResourceArchiveFromResource(uint32_t id)
+{
+    const auto bytes = platform::FindResource(L"ZIPRES", id);
+    if (bytes.empty()) return false;
+    return SkinSource::SetResourceArchiveData(bytes);
+}
+
 void CUIManager::AddPlugin(CreateControlFn create) { Shared().plugins.push_back(std::move(create)); }
 const std::vector<CreateControlFn>& CUIManager::GetPlugins() { return Shared().plugins; }
 

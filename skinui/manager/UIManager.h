@@ -46,6 +46,10 @@ public:
     static void SetUse7zArchive(bool use);
     static bool SetResourceArchiveData(std::span<const uint8_t> bytes);
     static bool SetResourceArchiveFile(std::wstring_view name, bool keep = false);
+    // The archive linked into the program as resource ("ZIPRES", id) becomes
+    // the skin source. False when the resource is missing, empty or not an
+    // archive (the installer then cannot build its windows).
+    static bool SetResourceArchiveFromResource(uint32_t id = 147);
     static void AddPlugin(CreateControlFn create);
     static const std::vector<CreateControlFn>& GetPlugins();
 

@@ -7,6 +7,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <cwctype>
 
 namespace SkinUI {
@@ -30,11 +31,42 @@ bool EqualsFolded(std::wstring_view a, std::wstring_view b)
     return true;
 }
 
+uint32_t Crc32(const uint8_t* data, size_t size)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+uint64_t ReadLe(const uint8_t* p, int bytes)
+{
+    uint64_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | p[i];
+    return value;
+}
+
+// The 32-byte signature header names where the archive's header lies and
+// how long it is; the reader allocates that length up front. A damaged or
+// hostile header could ask for terabytes, so it is checked here first: its
+// own checksum, and a header that lies inside the data.
+bool PlausibleSignatureHeader(std::span<const uint8_t> bytes)
+{
+    static constexpr uint8_t kSignature[6] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C};
+    if (bytes.size() < 32 || !std::equal(kSignature, kSignature + 6, bytes.data())) return false;
+    if (Crc32(bytes.data() + 12, 20) != ReadLe(bytes.data() + 8, 4)) return false;
+    const uint64_t offset = ReadLe(bytes.data() + 12, 8), size = ReadLe(bytes.data() + 20, 8);
+    const uint64_t room = bytes.size() - 32;
+    return offset <= room && size <= room - offset;
+}
+
 }  // namespace
 
 std::unique_ptr<SkinArchive> SkinArchive::OpenFromMemory(std::span<const uint8_t> bytes)
 {
-    if (bytes.empty()) return nullptr;
+    if (!PlausibleSignatureHeader(bytes)) return nullptr;
     // Entry names are UTF-16 in the archive; the reader converts them
     // through the thread's locale, which must be able to hold Chinese.
     platform::ScopedUtf8Locale utf8Names;

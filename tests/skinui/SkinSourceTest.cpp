@@ -175,6 +175,21 @@ TEST_F(SkinSourceTest, CorruptAndTruncatedArchivesNeverCrash)
     // Not an archive at all, and the empty input.
     EXPECT_FALSE(SkinArchive::OpenFromMemory(AsBytes("PK\x03\x04 not 7z")));
     EXPECT_FALSE(SkinArchive::OpenFromMemory({}));
+    // A signature header asking for a header of 2^51 bytes is refused before
+    // anything is allocated for it (its checksum is made to match).
+    {
+        std::string hostile = archiveBytes;
+        const uint64_t size = uint64_t{1} << 51;
+        for (int i = 0; i < 8; ++i) hostile[20 + i] = static_cast<char>(size >> (8 * i));
+        uint32_t crc = 0xFFFFFFFFu;
+        for (int i = 12; i < 32; ++i) {
+            crc ^= static_cast<uint8_t>(hostile[i]);
+            for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        crc = ~crc;
+        for (int i = 0; i < 4; ++i) hostile[8 + i] = static_cast<char>(crc >> (8 * i));
+        EXPECT_FALSE(SkinArchive::OpenFromMemory(AsBytes(hostile)));
+    }
     // Every truncation: either refused or a prefix of the real entries.
     auto full = SkinArchive::OpenFromMemory(AsBytes(archiveBytes));
     ASSERT_TRUE(full);

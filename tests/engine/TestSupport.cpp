@@ -70,6 +70,13 @@ int OpenDescriptorCount() {
 }
 
 int ThreadCount() {
+    // A sanitizer runtime starts a helper thread when the first thread is
+    // created; make that happen before anything is counted.
+    static const bool settled = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)settled;
     int n = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) ++n;
     return n;

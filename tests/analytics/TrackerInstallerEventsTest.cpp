@@ -2,6 +2,9 @@
 // the real loopback endpoint.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+
 #include "analytics/collector/Sdk.h"
 #include "analytics/tracker/TvException.h"
 #include "analytics/tracker/TvTrackerWrapper.h"
@@ -211,4 +214,40 @@ TEST_F(TrackerFixture, UnsentRecordsAreStagedAndSentByTheNextRun) {
     EXPECT_EQ(records[1].Str("event"), "TvEventTask");
     EXPECT_EQ(records[2].Str("event"), "AppCrashed");
     EXPECT_EQ(records[3].Str("event"), "TvEventView");
+}
+
+TEST_F(TrackerFixture, ReportsFromSeveralThreadsAreEachDeliveredOnce) {
+    constexpr int kThreads = 4, kEach = 40;
+    {
+        auto tracker = StartTracker();
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&tracker, t] {
+                for (int i = 0; i < kEach; ++i) {
+                    TvEventTask task;
+                    task.name = "t" + std::to_string(t) + "_" + std::to_string(i);
+                    task.elapsed = 0.0f;
+                    const TvContextProperties context = InstallerContext(kTask);
+                    tracker->trackTask(task, &context);
+                }
+            });
+        std::thread crasher([&tracker] {
+            for (int i = 0; i < 10; ++i) tracker->trackCrash("崩溃");  // send-now events racing the producers
+        });
+        for (auto& t : threads) t.join();
+        crasher.join();
+        // A crash queued while nothing was pending waits; one more counted
+        // event makes shutdown send it.
+        TvEventView view;
+        view.name = "安装中";
+        tracker->trackView(view, nullptr);
+    }
+    std::set<std::string> names;
+    int crashes = 0;
+    for (const auto& r : server.Accepted()) {
+        if (r.Str("event") == "AppCrashed") ++crashes;
+        else if (r.Str("event") == "TvEventTask") EXPECT_TRUE(names.insert(r.Get("properties")->Str("tv_task_name")).second);
+    }
+    EXPECT_EQ(names.size(), size_t(kThreads * kEach));
+    EXPECT_EQ(crashes, 10);
 }

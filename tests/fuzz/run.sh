@@ -26,7 +26,7 @@ for t in "${targets[@]}"; do
   corpus="$root/tests/fuzz/corpus-$t"
   mkdir -p "$corpus"
   echo "== $t for ${seconds}s"
-  if ! "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "$corpus" >"$build/$t.log" 2>&1; then
+  if ! "$bin" -artifact_prefix="$build/$t-" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "$corpus" >"$build/$t.log" 2>&1; then
     echo "FAILED: $t (see $build/$t.log)"
     tail -40 "$build/$t.log"
     failed=1

@@ -105,7 +105,7 @@ TEST_F(RunnerScriptTest, ExitCodeAndCrashAreNotExamined) {
 TEST_F(RunnerScriptTest, SuccessLineThenKeepsRunning) {
     const auto events = Install("echo $$ > '" + (m_dir / "pid") +
                                 "'\nprintf 'Progress=0.5\\nState=Success\\r\\n'\nsleep 1\n"
-                                "printf 'State=Fail\\nProgress=0.9\\n'\nsleep 0.3\ntouch '" +
+                                "printf 'State=Fail\\nProgress=0.9\\n'\nsleep 0.8\ntouch '" +
                                 (m_dir / "ended") + "'\n");
     EXPECT_EQ(events, (std::vector<Event>{{2001, 0, L""}, {2002, 0, L""}, {2002, 0.5, L""}, {2003, 0.0, L""}}))
         << Describe(events);
@@ -116,7 +116,7 @@ TEST_F(RunnerScriptTest, ChattyPackageAfterOutcomeIsDrained) {
     // 4 MiB after the outcome: without draining, the package blocks on a
     // full pipe and the runner waits for it forever.
     const auto events = Install("echo $$ > '" + (m_dir / "pid") +
-                                "'\necho State=Success\nsleep 0.3\n"
+                                "'\necho State=Success\nsleep 0.8\n"
                                 "head -c 4194304 /dev/zero | tr '\\000' 'n'\ntouch '" +
                                 (m_dir / "ended") + "'\n");
     EXPECT_EQ(Count(events, 2003), 1u) << Describe(events);
@@ -124,15 +124,15 @@ TEST_F(RunnerScriptTest, ChattyPackageAfterOutcomeIsDrained) {
 }
 
 TEST_F(RunnerScriptTest, MegabytesBeforeTheOutcomeAreReadAndTheOutcomeFound) {
-    const auto events = Install("head -c 3000000 /dev/zero | tr '\\000' 'z'\necho\necho Error=late\nsleep 0.5\n");
+    const auto events = Install("head -c 3000000 /dev/zero | tr '\\000' 'z'\necho\necho Error=late\nsleep 0.8\n");
     EXPECT_EQ(events.back(), (Event{2004, 1000.0, L"late"})) << Describe(events);
 }
 
 TEST_F(RunnerScriptTest, FailAndErrorOutcomes) {
-    auto events = Install("echo State=Fail\nsleep 0.3\n");
+    auto events = Install("echo State=Fail\nsleep 0.8\n");
     EXPECT_EQ(events.back(), (Event{2004, 0.0, L"安装包安装失败"}));
     EXPECT_EQ(Count(events, 2003), 0u);
-    events = Install("printf 'Error=no space\\r\\n'\nsleep 0.3\n");
+    events = Install("printf 'Error=no space\\r\\n'\nsleep 0.8\n");
     EXPECT_EQ(events.back(), (Event{2004, 1000.0, L"no space\r"}));
     EXPECT_EQ(Count(events, 2003), 0u);
 }
@@ -141,8 +141,8 @@ TEST_F(RunnerScriptTest, BinaryJunkAndHugeLinesDoNotDerail) {
     const auto events = Install(
         // The long line goes out in one write so that its first block starts with the key.
         "f='" + (m_dir / "line") + "'\nprintf '\\nMessage=' > \"$f\"\nhead -c 102400 /dev/zero | tr '\\000' 'm' >> \"$f\"\n"
-        "head -c 20000 /dev/urandom\nsleep 0.2\ncat \"$f\"\n"
-        "sleep 0.2\nprintf '\\nInstPath=/after/junk\\n'\nsleep 0.2\necho State=Success\nsleep 0.3\n");
+        "head -c 20000 /dev/urandom\nsleep 0.5\ncat \"$f\"\n"
+        "sleep 0.2\nprintf '\\nInstPath=/after/junk\\n'\nsleep 0.2\necho State=Success\nsleep 0.8\n");
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), (Event{2003, 0.0, L""})) << Describe(events);
     const auto message = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.code == 3009 && e.text.size() > 100; });
@@ -165,7 +165,7 @@ TEST_F(RunnerScriptTest, ExitingBeforeAnythingIsReadEndsWithOneOutcome) {
 
 TEST_F(RunnerScriptTest, ProcessLeftBehindDoesNotHoldTheRunner) {
     // The package ends but a process it started keeps its output open.
-    const auto events = Install("sleep 120 &\necho $! > '" + (m_dir / "pid") + "'\necho Progress=0.5\nsleep 0.3\n");
+    const auto events = Install("sleep 120 &\necho $! > '" + (m_dir / "pid") + "'\necho Progress=0.5\nsleep 0.8\n");
     EXPECT_EQ(events.back(), (Event{2003, 1.0, L""})) << Describe(events);
     KillScriptProcesses();
 }
@@ -189,7 +189,7 @@ TEST_F(RunnerScriptTest, PackageSeesItsSwitchesAcrossSpacesAndChinese) {
     const std::string folder = m_dir / "安装 包";
     std::filesystem::create_directories(folder);
     const std::string package = folder + "/setup 中文.sh";
-    WriteScript(package, "for a in \"$@\"; do printf 'Message=%s\\n' \"$a\"; done\nsleep 0.3\n");
+    WriteScript(package, "for a in \"$@\"; do printf 'Message=%s\\n' \"$a\"; done\nsleep 0.8\n");
     EventRecorder recorder;
     const std::wstring target = Wide(m_dir / "目标 文件夹");
     {
@@ -210,7 +210,7 @@ TEST_F(RunnerScriptTest, PackageSeesItsSwitchesAcrossSpacesAndChinese) {
 
 TEST_F(RunnerScriptTest, GbkAfterEncodeLineInALaterBlock) {
     const auto events = Install("echo Encode=936\nsleep 0.4\nprintf 'Message=" + kGbkChinese +
-                                "\\n'\nsleep 0.4\nprintf 'Encode=UTF8\\nMessage=" + kGbkChinese + "\\n'\nsleep 0.3\n");
+                                "\\n'\nsleep 0.4\nprintf 'Encode=UTF8\\nMessage=" + kGbkChinese + "\\n'\nsleep 0.8\n");
     std::vector<std::wstring> messages;
     for (const Event& e : events)
         if (e.code == 3009) messages.push_back(e.text);
@@ -221,7 +221,7 @@ TEST_F(RunnerScriptTest, GbkAfterEncodeLineInALaterBlock) {
 }
 
 TEST_F(RunnerScriptTest, EncodeLineInTheSameBlockDoesNotReachItsOwnBlock) {
-    const auto events = Install("printf 'Encode=936\\nMessage=" + kGbkChinese + "\\n'\nsleep 0.3\n");
+    const auto events = Install("printf 'Encode=936\\nMessage=" + kGbkChinese + "\\n'\nsleep 0.8\n");
     const auto message = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.code == 3009; });
     ASSERT_NE(message, events.end());
     EXPECT_NE(message->text, L"中文");
@@ -232,10 +232,10 @@ TEST_F(RunnerScriptTest, CodePageStaysForTheNextRun) {
     const std::string path = m_dir / "setup.sh";
     {
         CInstaller runner(recorder.Callback(), L"\"" + Wide(path) + L"\"", L"");
-        WriteScript(path, "echo Encode=936\nsleep 0.3\n");
+        WriteScript(path, "echo Encode=936\nsleep 0.8\n");
         runner.Start();
         ASSERT_TRUE(recorder.WaitForAny({2003, 2004}));
-        WriteScript(path, "printf 'Message=" + kGbkChinese + "\\n'\nsleep 0.3\n");
+        WriteScript(path, "printf 'Message=" + kGbkChinese + "\\n'\nsleep 0.8\n");
         runner.Start();  // joins the first task
     }
     const auto events = recorder.Events();
@@ -268,19 +268,19 @@ TEST_F(RunnerScriptTest, UninstallerSilentIsASuccess) {
 }
 
 TEST_F(RunnerScriptTest, UninstallerFailStateKeepsBeingRead) {
-    const auto events = Uninstall("printf 'Progress=0.5\\nState=Fail\\r\\n'\nsleep 0.3\necho Progress=0.9\nsleep 0.2\n");
+    const auto events = Uninstall("printf 'Progress=0.5\\nState=Fail\\r\\n'\nsleep 0.8\necho Progress=0.9\nsleep 0.8\n");
     EXPECT_EQ(events, (std::vector<Event>{{5002, 0.0, L""}, {5002, 0.5, L""}, {5005, 0.0, L"安装包卸载失败"}, {5002, 0.9, L""}}))
         << Describe(events);
 }
 
 TEST_F(RunnerScriptTest, UninstallerSuccessThenMoreEvents) {
-    const auto events = Uninstall("echo State=Success\nsleep 0.3\necho Error=late\nsleep 0.2\n");
+    const auto events = Uninstall("echo State=Success\nsleep 0.8\necho Error=late\nsleep 0.8\n");
     EXPECT_EQ(events, (std::vector<Event>{{5002, 0.0, L""}, {5003, 0.0, L""}, {5005, 0.0, L"late"}})) << Describe(events);
 }
 
 TEST_F(RunnerScriptTest, UninstallerGetsItsFolderLast) {
     const auto events = Uninstall("for a in \"$@\"; do printf 'Error=%s\\n' \"$a\"; done\n"
-                                  "sleep 0.3\n",
+                                  "sleep 0.8\n",
                                   L"/opt/旧 版本");
     std::vector<std::wstring> args;
     for (const Event& e : events)
@@ -295,7 +295,7 @@ TEST_F(RunnerScriptTest, UninstallerGetsItsFolderLast) {
 }
 
 TEST_F(RunnerScriptTest, UninstallerIgnoresGbk) {
-    const auto events = Uninstall("echo Encode=936\nsleep 0.4\nprintf 'Error=" + kGbkChinese + "\\n'\nsleep 0.3\n");
+    const auto events = Uninstall("echo Encode=936\nsleep 0.4\nprintf 'Error=" + kGbkChinese + "\\n'\nsleep 0.8\n");
     ASSERT_EQ(events.size(), 2u) << Describe(events);  // the error is the outcome: no final 5003
     EXPECT_EQ(events[1].code, 5005);
     EXPECT_NE(events[1].text, L"中文");

@@ -54,6 +54,7 @@ void SwitchToGbkAndBack(Console& console) {
 
 int Fail(Console& console, const std::string& line) {
     console.Line(line);
+    console.Pause(std::chrono::milliseconds(500));  // as after success: let the runner read it
     return 1;
 }
 
@@ -131,6 +132,9 @@ int main(int argc, char** argv) {
     console.Line("Message=" + std::string(kDisplayName) + " 安装完成");
     console.Progress(1.0);
     console.Line("State=Success");
+    // The runner looks at whether the package still runs before each read;
+    // stay a moment so that the outcome line is read rather than assumed.
+    console.Pause(std::chrono::milliseconds(500));
     if (modes.count("linger")) {
         for (int i = 0; i < 10; ++i) console.Line("Detail=still running after the outcome");
         console.Pause(std::chrono::milliseconds(1000));

@@ -36,10 +36,12 @@ int main(int argc, char** argv) {
     }
     if (modes.count("fail")) {
         console.Line("State=Fail");
+        console.Pause(std::chrono::milliseconds(500));
         return 1;
     }
     if (modes.count("error")) {
         console.Line("Error=卸载被拒绝");
+        console.Pause(std::chrono::milliseconds(500));
         return 1;
     }
 
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
     fs::remove(folder, ec);  // only when nothing else is left in it
     console.Progress(1.0);
     console.Line("State=Success");
+    console.Pause(std::chrono::milliseconds(500));  // let the runner read the outcome before the end
     if (modes.count("linger")) {
         for (int i = 0; i < 10; ++i) console.Line("Detail=still running after the outcome");
         console.Pause(std::chrono::milliseconds(1000));

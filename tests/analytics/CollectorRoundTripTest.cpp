@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "analytics/collector/BatchSender.h"
 #include "analytics/collector/Sdk.h"
@@ -109,11 +110,23 @@ TEST_F(CollectorRoundTrip, EndpointDownStagesForTheNextRun) {
     EXPECT_EQ(records[5].Str("event"), "Next0");
 }
 
-TEST_F(CollectorRoundTrip, TlsCertificatesAreVerified) {
-    // A plain-HTTP server spoken to over https fails the handshake; the point
-    // is that a TLS failure is a send failure, never a silent success.
-    BatchSender sender("https://127.0.0.1:" + std::to_string(server.port()) + "/collect?project=pc");
+TEST_F(CollectorRoundTrip, AnUntrustedCertificateIsASendFailure) {
+    // A real https endpoint whose self-signed certificate names the right
+    // address: only certificate verification can refuse it.
+    const std::string cert = dir.File("cert.pem"), key = dir.File("key.pem");
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                             "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert +
+                             "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    CollectorServer tls({"--tls-cert", cert, "--tls-key", key});
+    ASSERT_TRUE(tls.ok());
+    ASSERT_TRUE(tls.SetMode(""));  // the endpoint answers (the tests trust it)
+    testsupport::DiagnosticCapture capture;
+    BatchSender sender("https://127.0.0.1:" + std::to_string(tls.port()) + "/collect?project=pc");
     EXPECT_FALSE(sender.Send("[{\"a\":1}]"));
+    EXPECT_NE(capture.last().find("certificate"), std::string::npos) << capture.last();
+    EXPECT_TRUE(tls.Requests().empty());  // nothing was posted
+
     BatchSender other("ftp://127.0.0.1:" + std::to_string(server.port()) + "/");
-    EXPECT_FALSE(other.Send("[]"));
+    EXPECT_FALSE(other.Send("[]"));  // only http and https
 }

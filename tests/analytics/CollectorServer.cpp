@@ -25,7 +25,7 @@ size_t Append(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
-std::string HttpGet(const std::string& url, long* status) {
+std::string HttpGet(const std::string& url, long* status, bool trustAnyCertificate) {
     static const bool initialised = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
     (void)initialised;
     std::string body;
@@ -36,6 +36,10 @@ std::string HttpGet(const std::string& url, long* status) {
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    if (trustAnyCertificate) {
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+    }
     const CURLcode code = curl_easy_perform(curl);
     long http = -1;
     if (code == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &http);
@@ -44,10 +48,11 @@ std::string HttpGet(const std::string& url, long* status) {
     return body;
 }
 
-CollectorServer::CollectorServer() {
+CollectorServer::CollectorServer(const std::vector<std::string>& extraArguments) {
     curl_global_init(CURL_GLOBAL_ALL);
     int fds[2];
     if (pipe(fds) != 0) return;
+    for (const std::string& a : extraArguments) m_tls = m_tls || a == "--tls-cert";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
@@ -55,9 +60,11 @@ CollectorServer::CollectorServer() {
     const char* script = ZX_COLLECTOR_SERVER_SCRIPT;
     // The system interpreter starts fastest; any python3 on PATH will do.
     const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-    char* argv[] = {const_cast<char*>(python), const_cast<char*>(script), nullptr};
+    std::vector<char*> argv{const_cast<char*>(python), const_cast<char*>(script)};
+    for (const std::string& a : extraArguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, python, &actions, nullptr, argv, environ);
+    const int rc = posix_spawnp(&pid, python, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (rc != 0) {
@@ -85,7 +92,7 @@ std::string CollectorServer::CollectUrl() const {
 }
 
 std::string CollectorServer::Get(const std::string& path, long* status) {
-    return HttpGet("http://127.0.0.1:" + std::to_string(m_port) + path, status);
+    return HttpGet((m_tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(m_port) + path, status, m_tls);
 }
 
 bool CollectorServer::SetMode(const std::string& query) {

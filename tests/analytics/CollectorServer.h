@@ -11,7 +11,9 @@ namespace testsupport {
 
 class CollectorServer {
 public:
-    CollectorServer();  // starts the server; check ok()
+    // Starts the server (check ok()); `extraArguments` go to the script,
+    // e.g. {"--tls-cert", path, "--tls-key", path}.
+    explicit CollectorServer(const std::vector<std::string>& extraArguments = {});
     ~CollectorServer();  // stops it
     CollectorServer(const CollectorServer&) = delete;
     CollectorServer& operator=(const CollectorServer&) = delete;
@@ -38,9 +40,11 @@ private:
     std::string Get(const std::string& path, long* status = nullptr);
     int m_pid = -1;
     int m_port = 0;
+    bool m_tls = false;
 };
 
-// Plain GET on loopback; the body, or empty on failure.
-std::string HttpGet(const std::string& url, long* status = nullptr);
+// GET on loopback; the body, or empty on failure. `trustAnyCertificate`
+// lets the tests read back from their own self-signed https endpoint.
+std::string HttpGet(const std::string& url, long* status = nullptr, bool trustAnyCertificate = false);
 
 }  // namespace testsupport

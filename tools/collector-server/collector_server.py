@@ -20,6 +20,8 @@ Control (plain GET requests on the same port):
                                 error)
   /control/reset                forget everything and go back to normal
 
+With --tls-cert/--tls-key it serves https instead (for certificate checks).
+
 The chosen port is written as one line to standard output (and to the file
 given with --port-file) once the server listens.
 """
@@ -150,8 +152,15 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--port-file", default="")
+    parser.add_argument("--tls-cert", default="", help="serve https with this certificate (PEM)")
+    parser.add_argument("--tls-key", default="", help="and this private key (PEM)")
     args = parser.parse_args()
     server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
+    if args.tls_cert:
+        import ssl
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.tls_cert, args.tls_key or None)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     server.daemon_threads = True
     port = server.server_address[1]
     if args.port_file:

@@ -1,5 +1,6 @@
 #include "analytics/collector/RecordConsumer.h"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 

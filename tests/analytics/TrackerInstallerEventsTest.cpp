@@ -245,9 +245,39 @@ TEST_F(TrackerFixture, ReportsFromSeveralThreadsAreEachDeliveredOnce) {
     std::set<std::string> names;
     int crashes = 0;
     for (const auto& r : server.Accepted()) {
-        if (r.Str("event") == "AppCrashed") ++crashes;
-        else if (r.Str("event") == "TvEventTask") EXPECT_TRUE(names.insert(r.Get("properties")->Str("tv_task_name")).second);
+        if (r.Str("event") == "AppCrashed") {
+            ++crashes;
+        } else if (r.Str("event") == "TvEventTask") {
+            EXPECT_TRUE(names.insert(r.Get("properties")->Str("tv_task_name")).second);
+        }
     }
     EXPECT_EQ(names.size(), size_t(kThreads * kEach));
     EXPECT_EQ(crashes, 10);
+}
+
+TEST_F(TrackerFixture, RejectedFieldTextsAreLeftOutAndTheEventStillGoes) {
+    testsupport::DiagnosticCapture capture;
+    {
+        auto tracker = StartTracker();
+        TvEventTask task;
+        task.name = "下载失败原因";
+        task.reason = std::string(9000, 'r');  // over 8192 bytes
+        task.aname = "a\x01";                  // control byte
+        task.elapsed = 0.0f;
+        tracker->trackTask(task, nullptr);
+        TvEventClick click;
+        click.name = "\xe4\xb8";  // cut-off UTF-8: the required field is present, its value is not kept
+        click.title = "ok\ttab";
+        tracker->trackClick(click, nullptr);
+    }
+    const auto records = server.Accepted();
+    ASSERT_EQ(records.size(), 2u);
+    const testjson::Value* task = records[0].Get("properties");
+    EXPECT_EQ(task->Str("tv_task_name"), "下载失败原因");
+    EXPECT_EQ(task->Get("tv_reason"), nullptr);
+    EXPECT_EQ(task->Get("tv_aname"), nullptr);
+    const testjson::Value* click = records[1].Get("properties");
+    EXPECT_EQ(click->Get("tv_name"), nullptr);
+    EXPECT_EQ(click->Str("tv_title"), "ok\ttab");
+    EXPECT_EQ(capture.lines().size(), 3u);
 }

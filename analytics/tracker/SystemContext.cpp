@@ -10,6 +10,29 @@ OsNameAndVersion GetOsNameAndVersion() {
     return {platform::WideToUtf8(os.family), platform::WideToUtf8(os.version)};
 }
 
+std::string WindowsVersionName(uint32_t major, uint32_t minor, uint32_t build, bool is64Bit, bool serverR2) {
+    build &= 0xFFFF;
+    if (major <= 4) return "XP-";
+    if (major == 5) {
+        if (minor == 0) return "2K";
+        if (minor == 1) return "XP";
+        if (minor == 2) return is64Bit ? "XP64" : serverR2 ? "Server 2003 R2" : "Server 2003";
+        return "XP+";
+    }
+    if (major == 6) {
+        if (minor == 0) return is64Bit ? "Vista64" : "Vista";
+        if (minor == 1) return is64Bit ? "7" : "7-32";
+        if (minor == 2) return is64Bit ? "8" : "8-32";
+        if (minor == 3) return "8.1";
+        return "8.1+";
+    }
+    if (major == 10) {
+        if (minor == 0) return build < 22000 ? "10" : "11";
+        return "11+";
+    }
+    return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(build);
+}
+
 bool Is64BitSystem() { return platform::Is64BitSystem(); }
 
 std::string BuildUserAgent(const OsNameAndVersion& os, bool is64Bit) {

@@ -181,6 +181,31 @@ TEST(TrackerContextProperties, AbValueRule) {
     EXPECT_FALSE(isValidABValue(""));
 }
 
+TEST(TrackerSystemContext, WindowsVersionNames) {
+    const struct {
+        uint32_t major, minor, build;
+        bool is64, r2;
+        const char* name;
+    } cases[] = {
+        {4, 0, 1381, false, false, "XP-"},  {5, 0, 2195, false, false, "2K"},
+        {5, 1, 2600, false, false, "XP"},   {5, 2, 3790, true, false, "XP64"},
+        {5, 2, 3790, false, true, "Server 2003 R2"}, {5, 2, 3790, false, false, "Server 2003"},
+        {5, 3, 0, false, false, "XP+"},     {6, 0, 6002, true, false, "Vista64"},
+        {6, 0, 6002, false, false, "Vista"}, {6, 1, 7601, true, false, "7"},
+        {6, 1, 7601, false, false, "7-32"}, {6, 2, 9200, true, false, "8"},
+        {6, 2, 9200, false, false, "8-32"}, {6, 3, 9600, false, false, "8.1"},
+        {6, 4, 0, false, false, "8.1+"},    {10, 0, 19045, true, false, "10"},
+        {10, 0, 21999, false, false, "10"}, {10, 0, 22000, true, false, "11"},
+        {10, 0, 0x10000 + 19045, true, false, "10"},  // only the build's low 16 bits count
+        {10, 1, 0, true, false, "11+"},     {7, 2, 345, true, false, "7.2.345"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowsVersionName(c.major, c.minor, c.build, c.is64, c.r2), c.name)
+            << c.major << "." << c.minor << "." << c.build;
+    EXPECT_EQ(BuildUserAgent({"Windows", WindowsVersionName(10, 0, 19045, true, false)}, true),
+              "Mozilla/5.0(Windows 10; Win64;)");
+}
+
 TEST(TrackerSystemContext, UserAgentAndLocale) {
     EXPECT_EQ(BuildUserAgent({"Windows", "10"}, true), "Mozilla/5.0(Windows 10; Win64;)");
     EXPECT_EQ(BuildUserAgent({"Windows", "7-32"}, false), "Mozilla/5.0(Windows 7-32; Win32;)");

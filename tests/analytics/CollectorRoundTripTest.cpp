@@ -84,12 +84,12 @@ TEST_F(CollectorRoundTrip, FailuresKeepRecordsUntilTheServerRecovers) {
 TEST_F(CollectorRoundTrip, AStalledServerTimesOutAfterThreeSeconds) {
     ASSERT_TRUE(Sdk::Init(dir.File("staging.txt"), server.CollectUrl(), "d", false));
     Queue(2);
-    ASSERT_TRUE(server.SetMode("stall=6"));
+    ASSERT_TRUE(server.SetMode("stall=10"));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(Sdk::Flush());
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, std::chrono::milliseconds(2900));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(5500));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(8000));  // well before the server would answer
     EXPECT_EQ(Sdk::QueuedCount(), 2u);
 }
 

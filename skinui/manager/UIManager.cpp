@@ -63,6 +63,12 @@ std::unique_ptr<TImageInfo> LoadImage(const std::wstring& name, const std::wstri
 
 // ---- skin source ----------------------------------------------------------
 
+namespace {
+void* g_instance = nullptr;
+}
+void CUIManager::SetInstance(void* module) { g_instance = module; }
+void* CUIManager::GetInstance() { return g_instance; }
+
 void CUIManager::SetResourcePath(std::wstring_view folder) { SkinSource::SetResourcePath(folder); }
 std::wstring CUIManager::GetResourcePath() { return SkinSource::GetResourcePath(); }
 void CUIManager::SetUse7zArchive(bool use) { SkinSource::SetUse7zArchive(use); }
@@ -96,8 +102,9 @@ CUIManager::CUIManager() = default;
 
 CUIManager::~CUIManager()
 {
-    // The tree's destructors call back into this manager (ReapObjects).
+    // The trees' destructors call back into this manager (ReapObjects).
     m_root.reset();
+    m_delayedDeletions.clear();
 }
 
 void CUIManager::Init(void* window, std::wstring_view name)
@@ -105,6 +112,11 @@ void CUIManager::Init(void* window, std::wstring_view name)
     m_bound = true;
     m_window = window;
     m_name = name;
+}
+
+void CUIManager::AddDelayedDeletion(CControlUI* control)
+{
+    if (control) m_delayedDeletions.emplace_back(control);
 }
 
 bool CUIManager::InAttachedTree(const CControlUI* control) const
@@ -124,7 +136,7 @@ bool CUIManager::AttachRoot(CControlUI* root)
             m_asyncQueue.clear();
         }
         m_names.clear();
-        m_root.reset();
+        m_delayedDeletions.push_back(std::move(m_root));
     }
     m_root.reset(root);
     m_layoutRequested = true;
@@ -383,6 +395,9 @@ void CUIManager::ProcessAsyncNotifications()
             for (auto& hook : msg.sender->OnNotifyHooks) hook(msg);
         for (size_t i = 0; i < m_notifiers.size(); ++i) m_notifiers[i]->Notify(msg);
     }
+    std::vector<std::unique_ptr<CControlUI>> doomed;
+    doomed.swap(m_delayedDeletions);
+    doomed.clear();
 }
 
 size_t CUIManager::PendingAsyncNotifications() const

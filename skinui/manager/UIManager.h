@@ -41,6 +41,10 @@ public:
     CUIManager& operator=(const CUIManager&) = delete;
 
     // ---- skin source (process-wide) ----
+    // The module whose resources hold the skin (opaque; the process itself
+    // when never set). Resources are looked up process-wide on Linux.
+    static void SetInstance(void* module);
+    static void* GetInstance();
     static void SetResourcePath(std::wstring_view folder);
     static std::wstring GetResourcePath();
     static void SetUse7zArchive(bool use);
@@ -62,8 +66,12 @@ public:
     void* GetWindow() const { return m_window; }
     const std::wstring& GetName() const { return m_name; }
 
-    // Takes ownership of the tree; the previous tree is destroyed.
+    // Takes ownership of the tree. The previous tree gets nothing more; it
+    // is destroyed at the next ProcessAsyncNotifications (it may be the one
+    // whose event handler is running now) or with the manager.
     bool AttachRoot(CControlUI* root);
+    // Destroys the control at the next ProcessAsyncNotifications.
+    void AddDelayedDeletion(CControlUI* control);
     CControlUI* GetRoot() const { return m_root.get(); }
     CControlUI* FindControlByName(std::wstring_view name) const;
     // Topmost visible, mouse-enabled control under the point.
@@ -108,7 +116,8 @@ public:
     void RemoveNotifier(INotifyUI* notifier);
     void SendNotification(UINotification& msg, bool async = false, bool coalesce = false);
     // Delivers queued asynchronous notifications (the window host does this
-    // when its wake-up message arrives).
+    // when its wake-up message arrives), then destroys controls waiting for
+    // delayed deletion.
     void ProcessAsyncNotifications();
     size_t PendingAsyncNotifications() const;
 
@@ -159,6 +168,7 @@ private:
     void* m_window = nullptr;
     std::wstring m_name;
     std::unique_ptr<CControlUI> m_root;
+    std::vector<std::unique_ptr<CControlUI>> m_delayedDeletions;
     CControlUI* m_focus = nullptr;
     bool m_layoutRequested = false;
     bool m_firstLayout = true;

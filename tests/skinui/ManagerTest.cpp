@@ -144,3 +144,27 @@ TEST(Manager, HitTestFindsTheTopmostControl)
 }
 
 }  // namespace
+
+namespace {
+
+struct Tracked : SkinUI::CControlUI {
+    bool* destroyed;
+    explicit Tracked(bool* flag) : destroyed(flag) {}
+    ~Tracked() override { *destroyed = true; }
+};
+
+TEST(Manager, ReplacedTreeLivesUntilTheNextAsyncPass)
+{
+    SkinUI::CUIManager manager;
+    manager.Init(nullptr);
+    bool firstGone = false, secondGone = false;
+    ASSERT_TRUE(manager.AttachRoot(new Tracked(&firstGone)));
+    // As if an event handler of the first tree replaced the tree.
+    ASSERT_TRUE(manager.AttachRoot(new Tracked(&secondGone)));
+    EXPECT_FALSE(firstGone) << "the old tree may still be running its handler";
+    manager.ProcessAsyncNotifications();
+    EXPECT_TRUE(firstGone);
+    EXPECT_FALSE(secondGone);
+}
+
+}  // namespace

@@ -62,6 +62,18 @@ bool PlausibleSignatureHeader(std::span<const uint8_t> bytes)
     return offset <= room && size <= room - offset;
 }
 
+bool Drain(archive* reader, uint64_t size)
+{
+    std::vector<uint8_t> scratch(64 * 1024);
+    uint64_t got = 0;
+    for (;;) {
+        const la_ssize_t n = archive_read_data(reader, scratch.data(), scratch.size());
+        if (n < 0) return false;
+        if (n == 0) return got == size;
+        got += static_cast<uint64_t>(n);
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<SkinArchive> SkinArchive::OpenFromMemory(std::span<const uint8_t> bytes)
@@ -77,7 +89,7 @@ std::unique_ptr<SkinArchive> SkinArchive::OpenFromMemory(std::span<const uint8_t
         return nullptr;
     }
     auto result = std::unique_ptr<SkinArchive>(new SkinArchive());
-    uint64_t total = 0;
+    uint64_t total = 0, scanned = 0;
     uint32_t index = 0;
     bool parsedHeader = false;
     for (;; ++index) {
@@ -104,10 +116,13 @@ std::unique_ptr<SkinArchive> SkinArchive::OpenFromMemory(std::span<const uint8_t
         item.size = archive_entry_size_is_set(entry) ? static_cast<uint64_t>(archive_entry_size(entry)) : 0;
         item.kept = item.size <= kMaxKeptEntryBytes && total + item.size <= kMaxTotalBytes;
         if (!item.kept) {
-            if (archive_read_data_skip(reader) != ARCHIVE_OK) {
+            // Decoded into a scratch buffer and dropped: the reader's own skip
+            // loses its place in a solid block read from memory.
+            if (scanned + item.size > kMaxScannedBytes || !Drain(reader, item.size)) {
                 result->m_truncated = true;
                 break;
             }
+            scanned += item.size;
             result->m_entries.push_back(std::move(item));
             continue;
         }
@@ -118,6 +133,7 @@ std::unique_ptr<SkinArchive> SkinArchive::OpenFromMemory(std::span<const uint8_t
             break;
         }
         total += item.size;
+        scanned += item.size;
         result->m_entries.push_back(std::move(item));
     }
     archive_read_free(reader);

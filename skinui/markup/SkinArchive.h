@@ -19,6 +19,9 @@ public:
     // kept bytes is bounded too, so a crafted archive cannot exhaust memory.
     static constexpr uint64_t kMaxKeptEntryBytes = uint64_t{16} << 20;
     static constexpr uint64_t kMaxTotalBytes = uint64_t{256} << 20;
+    // Decoding stops (as for a damaged entry) once this much has been
+    // decompressed, kept or not: a tiny archive can expand without limit.
+    static constexpr uint64_t kMaxScannedBytes = uint64_t{512} << 20;
 
     struct Entry {
         std::wstring name;   // "/" separators

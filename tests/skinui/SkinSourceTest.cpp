@@ -211,6 +211,31 @@ TEST_F(SkinSourceTest, CorruptAndTruncatedArchivesNeverCrash)
     }
 }
 
+TEST_F(SkinSourceTest, HugeEntriesAreListedButNotKept)
+{
+    // 20 MiB of zeros packs into a few kilobytes.
+    dir.Write("big/huge.bin", std::string(20u << 20, '\0'));
+    dir.Write("big/small.xml", "<a/>");
+    ASSERT_TRUE(Make7z(dir.Path() / "big", "../big.7z", {"huge.bin", "small.xml"}));
+    const std::string bytes = ReadBytes(dir / "big.7z");
+    ASSERT_LT(bytes.size(), 1u << 20);
+    auto archive = SkinArchive::OpenFromMemory(AsBytes(bytes));
+    ASSERT_TRUE(archive);
+    const int huge = archive->Find(L"huge.bin");
+    ASSERT_GE(huge, 0);
+    EXPECT_EQ(archive->Entries()[static_cast<size_t>(huge)].size, 20u << 20);
+    EXPECT_FALSE(archive->Entries()[static_cast<size_t>(huge)].kept) << "not held in memory";
+    std::vector<uint8_t> out;
+    EXPECT_FALSE(archive->Read(huge, out));
+    EXPECT_TRUE(archive->Read(archive->Find(L"small.xml"), out)) << "entries after it are still read";
+    EXPECT_EQ(std::string(out.begin(), out.end()), "<a/>");
+
+    ASSERT_TRUE(SkinSource::SetResourceArchiveData(AsBytes(bytes)));
+    std::wstring error;
+    EXPECT_FALSE(SkinSource::ReadFile(L"huge.bin", out, error));
+    EXPECT_EQ(error, L"File too large");
+}
+
 TEST_F(SkinSourceTest, DecodeFailurePartWayKeepsTheEntriesBefore)
 {
     // A non-solid archive: each file is its own stream, so damage in the last

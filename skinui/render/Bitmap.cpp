@@ -2,7 +2,12 @@
 
 #include <cairo.h>
 
+#include <atomic>
+
 namespace SkinUI {
+namespace {
+std::atomic<uint64_t> g_nextBitmapSerial{1};
+}
 
 std::unique_ptr<CBitmap> CBitmap::Create(int width, int height)
 {
@@ -19,7 +24,7 @@ std::unique_ptr<CBitmap> CBitmap::Create(int width, int height)
 
 CBitmap::CBitmap(cairo_surface_t* surface, int width, int height)
     : m_surface(surface), m_width(width), m_height(height),
-      m_stride(cairo_image_surface_get_stride(surface))
+      m_stride(cairo_image_surface_get_stride(surface)), m_serial(g_nextBitmapSerial++)
 {
     Clear();
 }

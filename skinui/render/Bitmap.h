@@ -36,6 +36,8 @@ public:
     // Call after writing pixels directly, before drawing the bitmap again.
     void MarkDirty();
     cairo_surface_t* Surface() const { return m_surface; }
+    // Unique for the process lifetime (addresses are reused, serials are not).
+    uint64_t Serial() const { return m_serial; }
 
     // Writes a PNG file (UTF-8 path). False when the file cannot be written.
     [[nodiscard]] bool WritePng(const std::string& path) const;
@@ -46,6 +48,7 @@ private:
     int m_width;
     int m_height;
     int m_stride;
+    uint64_t m_serial;
 };
 
 }  // namespace SkinUI

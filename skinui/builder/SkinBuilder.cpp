@@ -225,7 +225,8 @@ CControlUI* CSkinBuilder::Parse(CSkinMarkupNode parentNode, CControlUI* parent, 
                 control->ApplyAttributeList(*defaults);
             for (int i = 0; i < node.GetAttributeCount(); ++i)
                 control->SetAttribute(node.GetAttributeName(i), node.GetAttributeValue(i));
-            control->SetManager(nullptr, parent, false);
+            // A parent already in a window's tree keeps its children attached.
+            control->SetManager(parent ? parent->GetManager() : nullptr, parent, false);
         }
         if (!first) first = control;
     }

@@ -164,6 +164,20 @@ TEST_F(BuilderTest, FailuresGiveNoTree)
     EXPECT_EQ(numbers->GetFixedHeight(), 0) << "pos came after height";
 }
 
+TEST_F(BuilderTest, BuildingIntoAnAttachedContainerKeepsTheControlsAttached)
+{
+    CControlUI* root = Build(L"<Window size=\"100,100\"><VerticalLayout name=\"list\"/></Window>");
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(manager.AttachRoot(root));
+    CSkinBuilder builder;
+    CControlUI* added = builder.Create(L"<Window><Label name=\"row\" text=\"r\"/></Window>", {}, nullptr, &manager,
+                                       manager.FindControlByName(L"list"));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->GetManager(), &manager);
+    EXPECT_EQ(added->GetParent(), root);
+    EXPECT_EQ(manager.FindControlByName(L"row"), added) << "its name is in the window's map";
+}
+
 TEST_F(BuilderTest, SelectedCheckBoxStartsSelectedAndNotifiesNobody)
 {
     struct Listener : INotifyUI {

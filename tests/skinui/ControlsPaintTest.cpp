@@ -153,6 +153,29 @@ TEST_F(PaintTest, LabelSizeAndTextFromTheFontMetrics)
     EXPECT_GT(opaque, 20) << "text in the colour's RGB, alpha ignored";
 }
 
+TEST_F(PaintTest, LabelTextSitsWhereTheStyleRulePutsIt)
+{
+    // Default style (single line, vertically centred): the top first moves
+    // down by half the free height, then the line is centred in what is left.
+    Paint(L"<Font id=\"1\" name=\"\" size=\"16\"/><Label name=\"l\" font=\"1\" text=\"HHHH\" textcolor=\"#FF000000\"/>",
+          200, 120);
+    const CFont* font = manager->GetFont(1);
+    const int free = 120 - font->Height();
+    const int lineTop = free / 2 + (120 - free / 2 - font->Height()) / 2;
+    const CBitmap* bitmap = manager->Paint();
+    int inkTop = 120, inkBottom = -1;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (bitmap->Pixel(x, y) >> 24) {
+                inkTop = std::min(inkTop, y);
+                inkBottom = std::max(inkBottom, y);
+            }
+    ASSERT_GE(inkBottom, 0);
+    EXPECT_GE(inkTop, lineTop) << "capitals start below the line's top";
+    EXPECT_LE(inkBottom, lineTop + font->Ascent()) << "and end on its baseline";
+    EXPECT_GT(inkTop, (120 - font->Height()) / 2 + font->Height()) << "below where plain centring would end the line";
+}
+
 TEST_F(PaintTest, EditShowsHintOrPasswordCharacters)
 {
     auto ink = [](const CBitmap& b) {

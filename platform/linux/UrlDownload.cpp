@@ -15,7 +15,6 @@ struct Transfer {
     std::wstring url;
     std::FILE* file = nullptr;
     curl_off_t lastNow = -1;
-    bool aborted = false;
 };
 
 size_t WriteFile(char* data, size_t size, size_t count, void* context) {
@@ -29,11 +28,7 @@ int Progress(void* context, curl_off_t total, curl_off_t now, curl_off_t, curl_o
     transfer->lastNow = now;
     const HResult answer = transfer->callback->OnProgress(static_cast<uint32_t>(now), static_cast<uint32_t>(total),
                                                           kBindStatusDownloadingData, transfer->url.c_str());
-    if (answer == kE_ABORT) {
-        transfer->aborted = true;
-        return 1;
-    }
-    return 0;
+    return answer == kE_ABORT ? 1 : 0;
 }
 
 // Local paths may carry spaces and any character; libcurl wants them escaped.

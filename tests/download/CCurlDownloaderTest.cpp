@@ -162,6 +162,17 @@ TEST_F(CCurlDownloaderTest, PartialTransferThenSuccessResumes) {
     EXPECT_EQ(Utils::FileMD5(Target()), md5);
 }
 
+TEST_F(CCurlDownloaderTest, LeftoversOfAnEarlierRunAreNotResumed) {
+    ServePackage(1048576 + 100);
+    std::ofstream(Target() + ".part", std::ios::binary) << "bytes of an earlier installer run";
+    auto downloader = Downloader(PackageUrl());
+    EXPECT_FALSE(Exists(Target() + ".part")) << "construction deletes a stale side file";
+    downloader->Start();
+    ASSERT_TRUE(events.WaitForEnd()) << events.Dump();
+    EXPECT_EQ(events.Last().code, DL_CODE_SUCCESS);
+    EXPECT_EQ(Utils::FileMD5(Target()), md5);
+}
+
 TEST_F(CCurlDownloaderTest, EmptyPackagePathFailsAtOnce) {
     ServePackage(1048576);
     CCurlDownloader downloader(events.Callback(), Wide(PackageUrl()), L"");

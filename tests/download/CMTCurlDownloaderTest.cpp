@@ -176,6 +176,20 @@ TEST_F(CMTCurlDownloaderTest, ServerIgnoringRangesIsCaughtByTheDigest) {
     EXPECT_FALSE(Exists(Target()));
 }
 
+TEST_F(CMTCurlDownloaderTest, LeftoversOfAnEarlierRunAreDeletedAtConstruction) {
+    ServePackage(2 * 1048576);
+    for (const std::string suffix : {"", "_0", "_1"}) {
+        std::ofstream(Target() + suffix, std::ios::binary) << "left by an earlier run";
+    }
+    auto downloader = Downloader(PackageUrl());
+    EXPECT_FALSE(Exists(Target()));
+    EXPECT_TRUE(NoPartFiles());
+    downloader->Start();
+    ASSERT_TRUE(events.WaitForEnd()) << events.Dump();
+    EXPECT_EQ(events.Last().code, DL_CODE_SUCCESS);
+    EXPECT_EQ(Utils::FileMD5(Target()), md5);
+}
+
 TEST_F(CMTCurlDownloaderTest, AddressWithoutDigestFolderIsReportedAndAccepted) {
     ServePackage(300);
     auto downloader = Downloader(server->Url("/software/pkg.bin"));

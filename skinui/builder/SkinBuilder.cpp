@@ -204,7 +204,10 @@ CControlUI* CSkinBuilder::Parse(CSkinMarkupNode parentNode, CControlUI* parent, 
             delete control;
             continue;
         }
-        if (parent) {
+        if (parent && std::wstring_view(node.GetAttributeValue(L"cover")) == L"true") {
+            // Laid over the parent instead of joining its children.
+            parent->SetCover(control);
+        } else if (parent) {
             auto* container = static_cast<IContainerUI*>(parent->FindInterface(L"IContainer"));
             if (!container) {
                 delete control;

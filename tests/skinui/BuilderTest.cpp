@@ -178,6 +178,19 @@ TEST_F(BuilderTest, BuildingIntoAnAttachedContainerKeepsTheControlsAttached)
     EXPECT_EQ(manager.FindControlByName(L"row"), added) << "its name is in the window's map";
 }
 
+TEST_F(BuilderTest, CoverControlLiesOverItsParent)
+{
+    CControlUI* root = Build(L"<Window size=\"100,60\"><HorizontalLayout><Label name=\"host\" width=\"40\">"
+                             L"<Control name=\"cover\" cover=\"true\" maxwidth=\"30\"/></Label></HorizontalLayout></Window>");
+    ASSERT_TRUE(root) << "a cover may sit on a control that holds no children";
+    ASSERT_TRUE(manager.AttachRoot(root));
+    (void)manager.Paint();
+    CControlUI* host = manager.FindControlByName(L"host");
+    ASSERT_TRUE(host->GetCover());
+    EXPECT_EQ(host->GetCover()->GetName(), L"cover");
+    EXPECT_EQ(host->GetCover()->GetPos(), (UIRect{0, 0, 30, 60})) << "at the host's corner, within its maximum";
+}
+
 TEST_F(BuilderTest, SelectedCheckBoxStartsSelectedAndNotifiesNobody)
 {
     struct Listener : INotifyUI {

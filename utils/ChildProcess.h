@@ -21,8 +21,10 @@ public:
     long ReadStdout(char* buffer, size_t size) { return m_process.ReadStdout(buffer, size); }
     // True when ReadStdout will not block; false after `timeoutMs` of silence.
     // Lets a reader notice the child's end even while a process it left
-    // behind still holds the pipe open.
-    [[nodiscard]] bool WaitStdout(int timeoutMs) { return platform::WaitReadable(m_process.stdoutFd(), timeoutMs); }
+    // behind still holds the pipe open. Whatever the child writes to its
+    // standard error meanwhile is read and discarded: nobody else reads that
+    // pipe, and a child blocked on it full would never end.
+    [[nodiscard]] bool WaitStdout(int timeoutMs);
     uint32_t ExitCode() { return m_process.ExitCode(); }  // 259 while running
     uint32_t Wait() { return m_process.Wait(); }
     int pid() const { return m_process.pid(); }
@@ -30,6 +32,7 @@ public:
 
 private:
     platform::ChildProcess m_process;
+    bool m_stderrOpen = false;  // standard error not yet at its end
 };
 
 }  // namespace Utils

@@ -123,6 +123,17 @@ TEST_F(RunnerScriptTest, ChattyPackageAfterOutcomeIsDrained) {
     EXPECT_TRUE(Exists(m_dir / "ended"));
 }
 
+TEST_F(RunnerScriptTest, OutputOnStandardErrorCannotStallThePackage) {
+    // Nobody but the runner holds that pipe: unread, 2 MiB fill it and the
+    // package blocks before it reports anything.
+    const auto events = Install("echo $$ > '" + (m_dir / "pid") +
+                                "'\nhead -c 2097152 /dev/zero >&2\necho State=Success\nsleep 0.8\n");
+    EXPECT_EQ(events.back(), (Event{2003, 0.0, L""})) << Describe(events);
+    const auto removed = Uninstall("echo $$ > '" + (m_dir / "pid") +
+                                   "'\nhead -c 2097152 /dev/zero >&2\necho State=Success\nsleep 0.8\n");
+    EXPECT_EQ(removed.back(), (Event{5003, 0.0, L""})) << Describe(removed);
+}
+
 TEST_F(RunnerScriptTest, MegabytesBeforeTheOutcomeAreReadAndTheOutcomeFound) {
     const auto events = Install("head -c 3000000 /dev/zero | tr '\\000' 'z'\necho\necho Error=late\nsleep 0.8\n");
     EXPECT_EQ(events.back(), (Event{2004, 1000.0, L"late"})) << Describe(events);

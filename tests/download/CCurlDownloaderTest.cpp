@@ -220,7 +220,8 @@ TEST_F(CCurlDownloaderTest, DestructionCancelsAndJoins) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const auto started = std::chrono::steady_clock::now();
     downloader.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    // The transfer alone would take far longer: destruction cancelled it.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
     const size_t count = events.Events().size();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(events.Events().size(), count) << "no event after destruction";

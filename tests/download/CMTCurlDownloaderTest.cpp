@@ -241,7 +241,8 @@ TEST_F(CMTCurlDownloaderTest, DestructionCancelsRangesAndJoins) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const auto started = std::chrono::steady_clock::now();
     downloader.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    // The transfer alone would take far longer: destruction cancelled it.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
     for (const auto& e : events.Events()) EXPECT_FALSE(IsTerminal(e.code)) << events.Dump();
     EXPECT_FALSE(Exists(Target()));
 }

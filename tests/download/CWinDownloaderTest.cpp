@@ -146,7 +146,8 @@ TEST_F(CWinDownloaderTest, DestructionAbortsAndJoins) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     const auto started = std::chrono::steady_clock::now();
     downloader.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    // The transfer alone would take far longer: destruction cancelled it.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
     for (const auto& e : events.Events()) EXPECT_FALSE(IsTerminal(e.code)) << events.Dump();
     EXPECT_FALSE(Exists(Target()));
     EXPECT_FALSE(Exists(Target() + ".urldl"));

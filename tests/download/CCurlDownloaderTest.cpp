@@ -173,6 +173,39 @@ TEST_F(CCurlDownloaderTest, LeftoversOfAnEarlierRunAreNotResumed) {
     EXPECT_EQ(Utils::FileMD5(Target()), md5);
 }
 
+TEST_F(CCurlDownloaderTest, LyingLengthsEndInTheirEvents) {
+    ServePackage(2 * 1048576);
+    struct Case {
+        std::string headLength;
+        std::vector<int32_t> codes;
+        double value;
+    };
+    const std::vector<Case> cases = {
+        // The body's own length wins; the digest confirms the file.
+        {std::to_string(4 * 1048576), {DL_CODE_START, DL_CODE_SUCCESS}, 0.0},
+        {"1000", {DL_CODE_START, DL_CODE_FAIL}, kCurlClientTooShort},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.headLength);
+        EventRecorder local;
+        {
+            CCurlDownloader downloader(local.Callback(), Wide(PackageUrl("head_length=" + c.headLength)),
+                                       Wide(Target()));
+            downloader.Start();
+            ASSERT_TRUE(local.WaitForEnd()) << local.Dump();
+        }
+        EXPECT_EQ(local.Codes(), c.codes) << local.Dump();
+        EXPECT_EQ(local.Last().value, c.value);
+        for (double p : local.Progress()) {
+            EXPECT_LE(p, 1.0);
+        }
+        if (c.codes.back() == DL_CODE_SUCCESS) {
+            EXPECT_EQ(Utils::FileMD5(Target()), md5);
+        }
+        std::filesystem::remove(Target());
+    }
+}
+
 TEST_F(CCurlDownloaderTest, EmptyPackagePathFailsAtOnce) {
     ServePackage(1048576);
     CCurlDownloader downloader(events.Callback(), Wide(PackageUrl()), L"");

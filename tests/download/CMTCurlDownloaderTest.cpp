@@ -190,6 +190,39 @@ TEST_F(CMTCurlDownloaderTest, LeftoversOfAnEarlierRunAreDeletedAtConstruction) {
     EXPECT_EQ(Utils::FileMD5(Target()), md5);
 }
 
+TEST_F(CMTCurlDownloaderTest, LyingLengthsEndInTheirEvents) {
+    ServePackage(20971520 + 2);
+    struct Case {
+        std::string headLength;
+        std::vector<int32_t> codes;
+        double value;
+    };
+    const std::vector<Case> cases = {
+        // Half the length: one range, a short file that the digest rejects.
+        {"10485761",
+         {DL_CODE_START, DL_CODE_ERROR, DL_CODE_RETRY, DL_CODE_START, DL_CODE_ERROR, DL_CODE_FAIL},
+         0.0},
+        // Twice the length: the second range lies past the end of the file.
+        {"41943044", {DL_CODE_START, DL_CODE_RETRY, DL_CODE_START, DL_CODE_FAIL}, CURLE_HTTP_RETURNED_ERROR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.headLength);
+        EventRecorder local;
+        {
+            CMTCurlDownloader downloader(local.Callback(), Wide(PackageUrl("head_length=" + c.headLength)),
+                                         Wide(Target()));
+            local.onEvent = [&downloader](const Event& e) {
+                if (e.code == DL_CODE_RETRY) downloader.Start();
+            };
+            downloader.Start();
+            ASSERT_TRUE(local.WaitForEnd(2)) << local.Dump();
+        }
+        EXPECT_EQ(local.Codes(), c.codes) << local.Dump();
+        EXPECT_EQ(local.Last().value, c.value);
+        EXPECT_FALSE(Exists(Target()));
+    }
+}
+
 TEST_F(CMTCurlDownloaderTest, AddressWithoutDigestFolderIsReportedAndAccepted) {
     ServePackage(300);
     auto downloader = Downloader(server->Url("/software/pkg.bin"));

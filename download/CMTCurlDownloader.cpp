@@ -22,12 +22,15 @@ constexpr long kRangeStallSeconds = 5;
 
 bool IsFileUrl(const std::wstring& url) { return url.rfind(L"file:///", 0) == 0; }
 
-void LogCurlError(CURLcode code) {
-    const std::wstring text = Utils::ToWide(curl_easy_strerror(code), Utils::CP_ANSI);
-    UTILS_LOG(L"error:%d:%s", static_cast<int>(code), text.c_str());
-}
-
 }  // namespace
+
+// A macro so that the trace line names the calling function.
+#define LogCurlError(code)                                                                              \
+    do {                                                                                                \
+        const CURLcode logged = (code);                                                                 \
+        const std::wstring loggedText = Utils::ToWide(curl_easy_strerror(logged), Utils::CP_ANSI);      \
+        UTILS_LOG(L"error:%d:%s", static_cast<int>(logged), loggedText.c_str());                        \
+    } while (0)
 
 CMTCurlDownloader::CMTCurlDownloader(StageCallback callback, std::wstring url, std::wstring path,
                                      EngineSettings settings)

@@ -17,12 +17,15 @@ bool IsFileUrl(const std::wstring& url) { return url.rfind(kFileUrlPrefix, 0) ==
 
 std::wstring CurlText(CURLcode code) { return Utils::ToWide(curl_easy_strerror(code), Utils::CP_ANSI); }
 
-void LogCurlResult(int code) {
-    const std::wstring text = CurlText(static_cast<CURLcode>(code));
-    UTILS_LOG(L"error:%d:%s", code, text.c_str());
-}
-
 }  // namespace
+
+// A macro so that the trace line names the calling function.
+#define LogCurlResult(code)                                                           \
+    do {                                                                              \
+        const int logged = (code);                                                    \
+        const std::wstring loggedText = CurlText(static_cast<CURLcode>(logged));      \
+        UTILS_LOG(L"error:%d:%s", logged, loggedText.c_str());                        \
+    } while (0)
 
 size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
 

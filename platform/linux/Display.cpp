@@ -35,8 +35,7 @@ ScreenSize GetPrimaryScreenSize() {
             close(display);
         }
     }
-    // libX11 registers handlers that must outlive any display it opened; it
-    // is left loaded, as a linked library would be.
+    // Left loaded for the life of the process, as a linked library would be.
     return size;
 }
 

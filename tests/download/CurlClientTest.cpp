@@ -63,7 +63,7 @@ TEST_F(CurlClientTest, ResumesFromTheSideFileAndHashesItsBytesFirst) {
         std::filesystem::remove(Target());
         server->ClearLog();
         progress.percents.clear();
-        auto client = Client(PackageUrl("rate=4000000"));
+        auto client = Client(PackageUrl("rate=1500000"));  // spans more than one second
         {
             std::ofstream side(Target() + ".part", std::ios::binary);
             side.write(whole.data(), static_cast<std::streamsize>(c.saved));

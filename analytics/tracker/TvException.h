@@ -3,7 +3,6 @@
 // enumeration value out of range, a failed initialisation. Raised inside the
 // tracker only; TvTrackerWrapper stops every one of them at the interface.
 #include <exception>
-#include <source_location>
 #include <string>
 
 namespace tarvo::tracking {
@@ -26,9 +25,11 @@ private:
 };
 
 // Throws a TvException naming `function` and the caller's source position.
-[[noreturn]] inline void RaiseTv(std::string message, std::string function,
-                                 std::source_location where = std::source_location::current()) {
-    throw TvException(std::move(message), std::move(function), where.file_name(), static_cast<int>(where.line()));
+// (The builtins rather than std::source_location: clang 14 with this
+// standard library lacks the latter.)
+[[noreturn]] inline void RaiseTv(std::string message, std::string function, const char* file = __builtin_FILE(),
+                                 int line = __builtin_LINE()) {
+    throw TvException(std::move(message), std::move(function), file, line);
 }
 
 }  // namespace tarvo::tracking

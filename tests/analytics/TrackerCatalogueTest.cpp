@@ -111,6 +111,14 @@ TEST(TrackerCatalogue, RequiredFieldsAndRangesRaiseTheirTexts) {
         EXPECT_EQ(f, function) << what;
     }
     EXPECT_EQ(t.pendingCount(), 0);
+
+    try {
+        t.trackView(TvEventView{}, nullptr);
+        ADD_FAILURE() << "no exception";
+    } catch (const TvException& e) {  // the raising place is recorded
+        EXPECT_NE(e.file().find("TvTrackerImpl.cpp"), std::string::npos) << e.file();
+        EXPECT_GT(e.line(), 0);
+    }
 }
 
 TEST(TrackerCatalogue, EnumerationTexts) {

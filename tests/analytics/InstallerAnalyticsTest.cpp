@@ -70,6 +70,10 @@ protected:
 
     std::string AnalyticsDir() const { return home.path() + "/data/TVLocal/ZXZaduvEzerir.downloader/"; }
     std::string StagingFile() const { return AnalyticsDir() + "ZXZaduvEzerir.downloader_TVSStaging.txt"; }
+    std::string IdentityText() const {
+        std::ifstream in(AnalyticsDir() + "ZXZaduvEzerir.downloader_TVSConfigure.ini");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     bool TrackerWasCreated() const { return fs::exists(AnalyticsDir() + "ZXZaduvEzerir.downloader_TVSConfigure.ini"); }
 
     CollectorServer server;
@@ -182,4 +186,12 @@ TEST_F(InstallerAnalytics, TheProcessEntryStartsAndStopsTheTrackerAsConfigured) 
     }
     // The tracker created with the environment's endpoint, and no events: nothing sent.
     EXPECT_TRUE(server.Requests().empty());
+    EXPECT_NE(IdentityText().find("URL=" + server.CollectUrl()), std::string::npos) << IdentityText();
+
+    // Without the variable (or with it empty) the built-in endpoint is the one.
+    setenv("TARVO_ANALYTICS_URL", "", 1);
+    fs::remove_all(home.path() + "/data/TVLocal");
+    EXPECT_EQ(RunProgram(Place(ZX_INSTALLER, ""), {}).code, 0);
+    EXPECT_NE(IdentityText().find("URL=https://" ZX_ANALYTICS_HOST "/collect?project=pc"), std::string::npos)
+        << IdentityText();
 }

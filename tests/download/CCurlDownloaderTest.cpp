@@ -206,6 +206,18 @@ TEST_F(CCurlDownloaderTest, LyingLengthsEndInTheirEvents) {
     }
 }
 
+TEST_F(CCurlDownloaderTest, SideFileThatCannotReachThePackagePathIsAFailure) {
+    ServePackage(1048576 + 100);
+    // A folder in the way of the package file: the finished side file cannot take its place.
+    std::filesystem::create_directories(Target() + "/occupied");
+    auto downloader = Downloader(PackageUrl());
+    downloader->Start();
+    ASSERT_TRUE(events.WaitForEnd()) << events.Dump();
+    EXPECT_EQ(events.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL})) << events.Dump();
+    EXPECT_NE(events.Last().value, 0.0);
+    EXPECT_TRUE(std::filesystem::is_directory(Target()));
+}
+
 TEST_F(CCurlDownloaderTest, EmptyPackagePathFailsAtOnce) {
     ServePackage(1048576);
     CCurlDownloader downloader(events.Callback(), Wide(PackageUrl()), L"");

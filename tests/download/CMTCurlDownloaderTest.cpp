@@ -223,6 +223,20 @@ TEST_F(CMTCurlDownloaderTest, LyingLengthsEndInTheirEvents) {
     }
 }
 
+TEST_F(CMTCurlDownloaderTest, JoinThatCannotReachThePackagePathIsReportedLikeAFailedRange) {
+    ServePackage(2 * 1048576);
+    // A folder in the way of the package file: the joined file cannot take its place.
+    std::filesystem::create_directories(Target() + "/occupied");
+    auto downloader = Downloader(PackageUrl());
+    downloader->Start();
+    ASSERT_TRUE(events.WaitForEnd(2)) << events.Dump();
+    EXPECT_EQ(events.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_RETRY, DL_CODE_START, DL_CODE_FAIL}))
+        << events.Dump();
+    EXPECT_EQ(events.Last().value, -2.0);
+    EXPECT_TRUE(std::filesystem::is_directory(Target()));
+    EXPECT_TRUE(NoPartFiles());
+}
+
 TEST_F(CMTCurlDownloaderTest, AddressWithoutDigestFolderIsReportedAndAccepted) {
     ServePackage(300);
     auto downloader = Downloader(server->Url("/software/pkg.bin"));

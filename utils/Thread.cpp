@@ -23,6 +23,10 @@ Thread::~Thread() {
         m_released = true;  // a never-started thread leaves without running the body
     }
     m_gate.notify_all();
+    if (m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id()) {
+        // Destroyed by its own body: nothing can join it any more.
+        m_thread.detach();
+    }
     Join();
     m_name.clear();
     m_body = nullptr;
@@ -50,11 +54,9 @@ void Thread::Join() {
         }
     }
     m_gate.notify_all();
-    if (m_thread.get_id() == std::this_thread::get_id()) {
-        m_thread.detach();  // a thread cannot join itself
-    } else {
-        m_thread.join();
-    }
+    // A thread cannot join itself: leave it joinable for its owner.
+    if (m_thread.get_id() == std::this_thread::get_id()) return;
+    m_thread.join();
     m_id = static_cast<uint32_t>(-1);
 }
 

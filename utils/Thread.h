@@ -23,6 +23,8 @@ public:
 
     // False when there is no thread or it was already started.
     [[nodiscard]] bool Start();
+    // Waits for the thread; does nothing when called on the thread itself
+    // (the owner joins it later).
     void Join();
 
     uint32_t id() const { return m_id; }            // (uint32_t)-1 when there is no thread

@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -42,6 +45,10 @@ inline void WriteFile(const fs::path& p, const std::string& bytes) {
 class IsolatedHome : public ::testing::Test {
 protected:
     void SetUp() override {
+        for (const char* var : kVariables) {
+            const char* v = std::getenv(var);
+            saved_.emplace_back(var, v ? std::optional<std::string>(v) : std::nullopt);
+        }
         root = MakeTempDir();
         fs::create_directories(root / "home");
         fs::create_directories(root / "runtime");
@@ -56,8 +63,17 @@ protected:
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(root, ec);
+        for (const auto& [var, value] : saved_) {
+            if (value) ::setenv(var, value->c_str(), 1);
+            else ::unsetenv(var);
+        }
     }
     fs::path root;
+
+private:
+    static constexpr const char* kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR",
+                                                 "TMPDIR", "APPDATA"};
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
 }  // namespace testsupport

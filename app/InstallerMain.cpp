@@ -26,7 +26,11 @@ int InstallerMain() {
     // 2. Crash filter.
     platform::InstallCrashFilter(&InstallerCrashFilter);
     // 3. Transfer library; a failure leaves the multi-part downloader disabled.
-    if (curl_global_init(CURL_GLOBAL_ALL) != CURLE_OK) config.CurlReady = false;
+    if (curl_global_init(CURL_GLOBAL_ALL) != CURLE_OK) {
+        config.CurlReady = false;
+        // No tracker exists yet, so the tracking function drops this report.
+        TrackInstallerTask(L"libcurl初始化失败", 0.0f, L"", {{L"AB", kAbGroup}});
+    }
     // 4. One installer at a time.
     Utils::SingleInstance instance(kSingleInstanceName);
     if (!instance.Acquire()) return -1;

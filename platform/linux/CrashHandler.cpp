@@ -11,7 +11,8 @@ namespace {
 
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 std::atomic<CrashFilter> g_filter{nullptr};
-std::atomic<unsigned> g_timeLimit{10};
+// Long enough for a crash report to wait out a few 3-second requests.
+std::atomic<unsigned> g_timeLimit{15};
 std::atomic_flag g_inFilter = ATOMIC_FLAG_INIT;
 
 void RestoreDefaults() {
@@ -47,7 +48,8 @@ void OnCrash(int sig) {
 void InstallAltStack() {
     static char* stack = nullptr;
     if (stack) return;
-    const size_t size = 64 * 1024;
+    // The filter sends a report (TLS included), which needs a real stack.
+    const size_t size = 512 * 1024;
     stack = static_cast<char*>(std::malloc(size));
     if (!stack) return;
     stack_t ss {};

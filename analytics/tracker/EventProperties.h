@@ -4,6 +4,7 @@
 #include <string>
 
 #include "analytics/collector/PropertiesNode.h"
+#include "analytics/tracker/TvEnums.h"
 
 namespace tarvo::tracking::detail {
 
@@ -19,6 +20,14 @@ void SetIntegerIfPresent(usage_analytics::PropertiesNode& p, const std::string& 
 template <typename T>
 void SetNumberIfPresent(usage_analytics::PropertiesNode& p, const std::string& key, const std::optional<T>& value) {
     if (value) p.SetNumber(key, static_cast<double>(*value));
+}
+
+// Only a definite outcome is reported; Unknown and values outside the enum are left out.
+inline void SetResultIfDefinite(usage_analytics::PropertiesNode& p, const std::string& key,
+                                const std::optional<TvResult>& result) {
+    if (!result) return;
+    const int r = static_cast<int>(*result);
+    if (r >= 0 && r <= 2) p.SetString(key, ToString(*result));
 }
 
 inline void SetNumberIfPositive(usage_analytics::PropertiesNode& p, const std::string& key, float value) {

@@ -69,8 +69,7 @@ void TvTrackerImpl::trackActivity(const TvContextProperties* context) {
 
 void TvTrackerImpl::trackLaunch(const TvContextProperties* context) {
     PropertiesNode p;
-    ApplyContext(kLaunch, context, p);
-    Sdk::Track("TvEventLaunch", p);
+    TrackWithContext(kLaunch, "TvEventLaunch", context, p);
     if (!m_context->identity.userId.empty()) {
         QueueVisitDates(true);
         m_context->pending += 4;
@@ -87,8 +86,7 @@ void TvTrackerImpl::trackLogin(const TvUserInfo& user, bool success, const std::
     p.SetString("tv_result", success ? "Success" : "Fail");
     SetIfNotEmpty(p, "tv_reason", reason);
     if (!user.userId.empty()) p.SetBoolean("$is_first_time", true);
-    ApplyContext(kLogin, context, p);
-    Sdk::Track("TvEventLogin", p);
+    TrackWithContext(kLogin, "TvEventLogin", context, p);
 
     if (!user.userId.empty()) {
         Identity& identity = m_context->identity;
@@ -113,9 +111,7 @@ void TvTrackerImpl::trackCashier(const TvEventCashier& event, const TvContextPro
     p.SetString("tv_cashier_name", event.cashierName);
     SetIfNotEmpty(p, "tv_cashier_title", event.cashierTitle);
     SetIfNotEmpty(p, "tv_subitem", event.subitem);
-    p.SetBoolean("$is_first_time", true);
-    ApplyContext(kCashier, context, p);
-    Sdk::Track("TvEventCashier", p);
+    TrackFirstTime(kCashier, "TvEventCashier", context, p);
     RaiseTwiceLater();
 }
 
@@ -126,9 +122,7 @@ void TvTrackerImpl::trackShare(const TvEventShare& event, const TvContextPropert
     SetIfNotEmpty(p, "tv_position", event.position);
     SetIfNotEmpty(p, "tv_shared_name", event.sharedName);
     if (event.result) p.SetString("tv_result", ToString(*event.result));
-    p.SetBoolean("$is_first_time", true);
-    ApplyContext(kShare, context, p);
-    Sdk::Track("TvEventShare", p);
+    TrackFirstTime(kShare, "TvEventShare", context, p);
     RaiseTwiceLater();
 }
 
@@ -137,10 +131,7 @@ void TvTrackerImpl::trackFile(const TvEventFile& event, const TvContextPropertie
     PropertiesNode p;
     p.SetString("tv_aname", event.aname);
     if (event.direction) p.SetString("tv_io", ToString(*event.direction));
-    if (event.result) {
-        const int r = static_cast<int>(*event.result);
-        if (r >= 0 && r <= 2) p.SetString("tv_result", ToString(*event.result));
-    }
+    SetResultIfDefinite(p, "tv_result", event.result);
     SetIfNotEmpty(p, "tv_name", event.name);
     SetIfNotEmpty(p, "tv_ext", event.extension);
     if (event.size && *event.size > 0) p.SetNumber("tv_size", static_cast<double>(*event.size));
@@ -150,9 +141,7 @@ void TvTrackerImpl::trackFile(const TvEventFile& event, const TvContextPropertie
     SetIntegerIfPresent(p, "tv_width", event.width);
     SetIntegerIfPresent(p, "tv_height", event.height);
     SetIntegerIfPresent(p, "tv_depth", event.depth);
-    p.SetBoolean("$is_first_time", true);
-    ApplyContext(kFile, context, p);
-    Sdk::Track("TvEventFile", p);
+    TrackFirstTime(kFile, "TvEventFile", context, p);
     RaiseTwiceLater();
 }
 
@@ -175,9 +164,7 @@ void TvTrackerImpl::trackOrder(const TvEventOrder& event, const TvContextPropert
     SetNumberIfPositive(p, "tv_cur_paid_amount", event.curPaidAmount);
     SetIfNotEmpty(p, "tv_cashier_name", event.cashierName);
     SetIfNotEmpty(p, "tv_cashier_title", event.cashierTitle);
-    p.SetBoolean("$is_first_time", true);
-    ApplyContext(kOrder, context, p);
-    Sdk::Track("TvEventOrder", p);
+    TrackFirstTime(kOrder, "TvEventOrder", context, p);
     RaiseTwiceLater();
 }
 
@@ -208,9 +195,7 @@ void TvTrackerImpl::trackPayment(const TvEventPayment& event, const TvContextPro
     SetNumberIfPositive(p, "tv_cur_paid_amount", event.curPaidAmount);
     SetIfNotEmpty(p, "tv_cashier_name", event.cashierName);
     SetIfNotEmpty(p, "tv_cashier_title", event.cashierTitle);
-    p.SetBoolean("$is_first_time", true);
-    ApplyContext(kPayment, context, p);
-    Sdk::Track("TvEventPayment", p);
+    TrackFirstTime(kPayment, "TvEventPayment", context, p);
 
     Sdk::ProfileIncrement("tv_paid_count", int64_t{1});
     PropertiesNode consumption;
@@ -229,8 +214,7 @@ void TvTrackerImpl::trackPayment(const TvEventPayment& event, const TvContextPro
 void TvTrackerImpl::trackUninstall(const std::string& reason, const TvContextProperties* context) {
     PropertiesNode p;
     SetIfNotEmpty(p, "tv_uninstall_reason", reason);
-    ApplyContext(kUninstall, context, p);
-    Sdk::Track("TvEventUninstall", p);
+    TrackWithContext(kUninstall, "TvEventUninstall", context, p);
     SendNow();
 }
 
@@ -251,8 +235,7 @@ void TvTrackerImpl::trackUpdate(const TvEventUpdate& event, const TvContextPrope
             break;
         default: break;
     }
-    ApplyContext(kUpdate, context, p);
-    Sdk::Track("TvEventUpdate", p);
+    TrackWithContext(kUpdate, "TvEventUpdate", context, p);
     SendNow();
 }
 
@@ -270,9 +253,7 @@ void TvTrackerImpl::trackAppOpenNotification(const AppOpenNotification* n, const
     SetIfNotEmpty(p, "$sf_audience_id", n->audienceId);
     SetIfNotEmpty(p, "$sf_plan_strategy_id", n->planStrategyId);
     SetIfNotEmpty(p, "$sf_strategy_unit_id", n->strategyUnitId);
-    p.SetBoolean("$is_first_time", true);
-    ApplyContext(kAppOpenNotification, context, p);
-    Sdk::Track("AppOpenNotification", p);
+    TrackFirstTime(kAppOpenNotification, "AppOpenNotification", context, p);
     RaiseOnceLater();
 }
 

@@ -85,6 +85,18 @@ void TvTrackerImpl::ApplyContext(int eventType, const TvContextProperties* conte
     if (context) context->ApplyTo(eventType, p);
 }
 
+void TvTrackerImpl::TrackWithContext(int eventType, const char* eventName, const TvContextProperties* context,
+                                     PropertiesNode& p) {
+    ApplyContext(eventType, context, p);
+    Sdk::Track(eventName, p);
+}
+
+void TvTrackerImpl::TrackFirstTime(int eventType, const char* eventName, const TvContextProperties* context,
+                                   PropertiesNode& p) {
+    p.SetBoolean("$is_first_time", true);
+    TrackWithContext(eventType, eventName, context, p);
+}
+
 void TvTrackerImpl::trackClick(const TvEventClick& event, const TvContextProperties* context) {
     if (event.name.empty()) RaiseTv("tvEventClick.name is empty", "trackClick");
     PropertiesNode p;
@@ -98,9 +110,7 @@ void TvTrackerImpl::trackClick(const TvEventClick& event, const TvContextPropert
     SetIntegerIfPresent(p, "tv_tab_index", event.tabIndex);
     SetIfNotEmpty(p, "tv_banner_name", event.bannerName);
     SetIntegerIfPresent(p, "tv_banner_index", event.bannerIndex);
-    p.SetBoolean("$is_first_time", true);
-    ApplyContext(kClick, context, p);
-    Sdk::Track("TvEventClick", p);
+    TrackFirstTime(kClick, "TvEventClick", context, p);
     RaiseTwiceLater();
 }
 
@@ -111,9 +121,7 @@ void TvTrackerImpl::trackView(const TvEventView& event, const TvContextPropertie
     SetIfNotEmpty(p, "tv_aname", event.aname);
     SetIfNotEmpty(p, "tv_title", event.title);
     SetIfNotEmpty(p, "tv_position", event.position);
-    p.SetBoolean("$is_first_time", true);
-    ApplyContext(kView, context, p);
-    Sdk::Track("TvEventView", p);
+    TrackFirstTime(kView, "TvEventView", context, p);
     RaiseTwiceLater();
 }
 
@@ -122,15 +130,10 @@ void TvTrackerImpl::trackTask(const TvEventTask& event, const TvContextPropertie
     PropertiesNode p;
     p.SetString("tv_task_name", event.name);
     SetNumberIfPresent(p, "tv_task_elapsed", event.elapsed);
-    if (event.result) {
-        const int r = static_cast<int>(*event.result);
-        if (r >= 0 && r <= 2) p.SetString("tv_task_result", ToString(*event.result));
-    }
+    SetResultIfDefinite(p, "tv_task_result", event.result);
     SetIfNotEmpty(p, "tv_aname", event.aname);
     SetIfNotEmpty(p, "tv_reason", event.reason);
-    p.SetBoolean("$is_first_time", true);
-    ApplyContext(kTask, context, p);
-    Sdk::Track("TvEventTask", p);
+    TrackFirstTime(kTask, "TvEventTask", context, p);
     RaiseOnceLater();
 }
 

@@ -65,6 +65,13 @@ private:
     void RaiseOnceLater();   // 1 ms, +1
     void SendNow();          // flush while pending, at most three attempts
     void ApplyContext(int eventType, const TvContextProperties* context, usage_analytics::PropertiesNode& p) const;
+    // Queues `p` as `eventName` after the caller's context, which overrides
+    // the event's own fields; sending is left to the caller's policy.
+    void TrackWithContext(int eventType, const char* eventName, const TvContextProperties* context,
+                          usage_analytics::PropertiesNode& p);
+    // The same for an event marked first-time (the context may still override the mark).
+    void TrackFirstTime(int eventType, const char* eventName, const TvContextProperties* context,
+                        usage_analytics::PropertiesNode& p);
     void QueueVisitDates(bool withLastVisit);
 
     TrackerConfig m_config;

@@ -113,22 +113,126 @@ UIRect CContainerUI::InnerRect() const
     return rc;
 }
 
+template <class PlaceInFlow>
+void CContainerUI::PlaceChildren(PlaceInFlow&& placeInFlow)
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        CControlUI* child = m_items[static_cast<size_t>(i)];
+        if (!child->IsVisible()) continue;
+        if (child->IsFloat()) SetFloatPos(i);
+        else placeInFlow(child);
+    }
+}
+
 void CContainerUI::SetPos(UIRect rc, bool invalidate)
 {
     CControlUI::SetPos(rc, invalidate);
     if (m_items.empty()) return;
     const UIRect inner = InnerRect();
-    for (int i = 0; i < GetCount(); ++i) {
-        CControlUI* child = m_items[static_cast<size_t>(i)];
-        if (!child->IsVisible()) continue;
-        if (child->IsFloat()) {
-            SetFloatPos(i);
-            continue;
-        }
+    PlaceChildren([&](CControlUI* child) {
         const int w = std::clamp(inner.Width(), child->GetMinWidth(), child->GetMaxWidth());
         const int h = std::clamp(inner.Height(), child->GetMinHeight(), child->GetMaxHeight());
         child->SetPos({inner.left, inner.top, inner.left + w, inner.top + h}, false);
+    });
+}
+
+int CContainerUI::PlaceInLine(LineAxis axis)
+{
+    // "Main" runs along the line, "cross" across it; every size and padding
+    // below is read through these accessors so both axes share one algorithm.
+    const bool horizontal = axis == LineAxis::Horizontal;
+    const UIRect inner = InnerRect();
+    const int mainStart = horizontal ? inner.left : inner.top;
+    const int availMain = horizontal ? inner.Width() : inner.Height();
+    const int crossStart = horizontal ? inner.top : inner.left;
+    const int crossEnd = horizontal ? inner.bottom : inner.right;
+    const int availCross = crossEnd - crossStart;
+
+    auto fixedMain = [&](CControlUI* c) { return horizontal ? c->GetFixedWidth() : c->GetFixedHeight(); };
+    auto minMain = [&](CControlUI* c) { return horizontal ? c->GetMinWidth() : c->GetMinHeight(); };
+    auto maxMain = [&](CControlUI* c) { return horizontal ? c->GetMaxWidth() : c->GetMaxHeight(); };
+    auto fixedCross = [&](CControlUI* c) { return horizontal ? c->GetFixedHeight() : c->GetFixedWidth(); };
+    auto minCross = [&](CControlUI* c) { return horizontal ? c->GetMinHeight() : c->GetMinWidth(); };
+    auto maxCross = [&](CControlUI* c) { return horizontal ? c->GetMaxHeight() : c->GetMaxWidth(); };
+    auto wantedMain = [&](CControlUI* c) { return fixedMain(c) < 1 ? maxMain(c) : fixedMain(c); };
+    auto wantedCross = [&](CControlUI* c) { return fixedCross(c) < 1 ? maxCross(c) : fixedCross(c); };
+    auto padBefore = [&](const UIRect& pad) { return horizontal ? pad.left : pad.top; };
+    auto padAfter = [&](const UIRect& pad) { return horizontal ? pad.right : pad.bottom; };
+    auto crossPadBefore = [&](const UIRect& pad) { return horizontal ? pad.top : pad.left; };
+    auto crossPadAfter = [&](const UIRect& pad) { return horizontal ? pad.bottom : pad.right; };
+    // The child's estimate along the line, asked with the room it has.
+    auto estimateMain = [&](CControlUI* c, int mainRoom, int crossRoom) {
+        const UISize sz = c->EstimateSize(horizontal ? UISize{mainRoom, crossRoom} : UISize{crossRoom, mainRoom});
+        return horizontal ? sz.cx : sz.cy;
+    };
+    // A horizontal line takes a child without a fixed width as a spring
+    // without asking it; a vertical line asks every child and stretches those
+    // whose estimate has no height.
+    auto isMeasured = [&](CControlUI* c) { return !horizontal || fixedMain(c) != 0; };
+
+    // Pass 1: measure the fixed part and count the stretchable children.
+    int stretchable = 0, fixedTotal = 0, measured = 0;
+    for (CControlUI* child : m_items) {
+        if (!child->IsVisible() || child->IsFloat()) continue;
+        const UIRect& pad = child->GetPadding();
+        int size = 0;
+        if (isMeasured(child))
+            size = estimateMain(child, std::min(wantedMain(child), availMain),
+                                std::min(wantedCross(child), availCross - crossPadBefore(pad) - crossPadAfter(pad)));
+        if (size == 0) ++stretchable;
+        else fixedTotal += std::clamp(size, minMain(child), maxMain(child));
+        fixedTotal += padBefore(pad) + padAfter(pad);
+        ++measured;
     }
+    fixedTotal += (measured - 1) * m_childPadding;
+
+    // Pass 2: the equal share of the free length.
+    int expand = 0;
+    if (stretchable > 0) expand = std::max(0, (availMain - fixedTotal) / stretchable);
+
+    // Pass 3: place the children from the start of the line.
+    int pos = mainStart, remaining = availMain, fixedRemaining = fixedTotal, placed = 0, stretched = 0;
+    int needed = 0;
+    PlaceChildren([&](CControlUI* child) {
+        ++placed;
+        const UIRect& pad = child->GetPadding();
+        remaining -= padBefore(pad);
+        fixedRemaining -= padBefore(pad) + padAfter(pad);
+        if (placed > 1) fixedRemaining -= m_childPadding;
+        const int crossRoom = availCross - crossPadBefore(pad) - crossPadAfter(pad);
+        const int availCrossChild = std::min(wantedCross(child), crossRoom);
+        int size = 0;
+        if (isMeasured(child)) size = estimateMain(child, std::min(wantedMain(child), remaining), availCrossChild);
+        if (size == 0) {
+            ++stretched;
+            size = expand;
+            if (stretched == stretchable) size = std::max(0, remaining - padAfter(pad) - fixedRemaining);
+            size = std::clamp(size, minMain(child), maxMain(child));
+        } else {
+            size = std::clamp(size, minMain(child), maxMain(child));
+            fixedRemaining -= size;
+        }
+        int cross = maxCross(child);
+        if (cross == 0) cross = crossRoom;
+        cross = std::max(cross, 0);
+        cross = std::min(cross, availCrossChild);
+        cross = std::max(cross, minCross(child));
+
+        const unsigned align = horizontal ? m_childVAlign : m_childAlign;
+        int crossPos;
+        if (align == (horizontal ? kAlignVCenter : kAlignCenter)) crossPos = (crossStart + crossEnd) / 2 - cross / 2;
+        else if (align == (horizontal ? kAlignBottom : kAlignRight)) crossPos = crossEnd - cross - crossPadAfter(pad);
+        else crossPos = crossStart + crossPadBefore(pad);
+        const int mainPos = pos + padBefore(pad);
+        child->SetPos(horizontal ? UIRect{mainPos, crossPos, mainPos + size, crossPos + cross}
+                                 : UIRect{crossPos, mainPos, crossPos + cross, mainPos + size},
+                      false);
+
+        pos += size + padBefore(pad) + padAfter(pad) + m_childPadding;
+        needed += size + padBefore(pad) + padAfter(pad);
+        remaining -= size + padAfter(pad) + m_childPadding;
+    });
+    return needed + (measured - 1) * m_childPadding;
 }
 
 void CContainerUI::Move(int dx, int dy, bool invalidate)

@@ -62,12 +62,28 @@ protected:
     // Item rectangle less the inset.
     UIRect InnerRect() const;
 
+    enum class LineAxis { Horizontal, Vertical };
+    // The linear layouts' placement, one implementation for both axes: in-flow
+    // children follow each other along `axis` (separated by the child
+    // padding), sized children keep their clamped estimate, the others share
+    // the free length equally (the last takes the rounding remainder) and are
+    // aligned across the line by "childvalign" (horizontal) or "childalign"
+    // (vertical). Floating children are placed by SetFloatPos. Returns the
+    // length the in-flow children took along the axis, gaps included.
+    int PlaceInLine(LineAxis axis);
+
     std::vector<CControlUI*> m_items;  // owned
     UIRect m_rcInset;
     int m_childPadding = 0;
     unsigned m_childAlign = kAlignLeft;
     unsigned m_childVAlign = kAlignTop;
     bool m_mouseChildEnabled = true;
+
+private:
+    // Places the visible floating children and hands each visible in-flow
+    // child, in order, to `placeInFlow`.
+    template <class PlaceInFlow>
+    void PlaceChildren(PlaceInFlow&& placeInFlow);
 };
 
 }  // namespace SkinUI

@@ -8,12 +8,37 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 using namespace SkinUI;
 using namespace SkinUITest;
 
 namespace {
 
 std::span<const uint8_t> AsBytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+
+struct ReadCase {
+    const wchar_t* name;
+    const wchar_t* error;  // null: success
+};
+
+// Reads each name through the current skin source: a success gives bytes,
+// a failure gives exactly the expected text.
+void ExpectReads(std::initializer_list<ReadCase> cases)
+{
+    for (const ReadCase& c : cases) {
+        std::vector<uint8_t> bytes;
+        std::wstring error;
+        const bool ok = SkinSource::ReadFile(c.name, bytes, error);
+        if (!c.error) {
+            EXPECT_TRUE(ok) << platform::WideToUtf8(c.name) << ": " << platform::WideToUtf8(error);
+            EXPECT_FALSE(bytes.empty()) << platform::WideToUtf8(c.name);
+        } else {
+            EXPECT_FALSE(ok) << platform::WideToUtf8(c.name);
+            EXPECT_EQ(error, c.error) << platform::WideToUtf8(c.name);
+        }
+    }
+}
 
 class SkinSourceTest : public ::testing::Test {
 protected:
@@ -81,30 +106,14 @@ TEST_F(SkinSourceTest, ReadFileFromArchiveGivesTheTextsOfEachFailure)
 {
     ASSERT_TRUE(SkinSource::SetResourceArchiveData(AsBytes(archiveBytes)));
     EXPECT_EQ(SkinSource::GetResourceArchiveName(), L"membuffer");
-    struct Case {
-        const wchar_t* name;
-        const wchar_t* error;  // null: success
-    };
-    const Case cases[] = {
+    ExpectReads({
         {L"MainWnd.xml", nullptr},
         {L"res/MessageBoxWnd/yesBtn1.png", nullptr},
         {L"limit.xml", nullptr},
         {L"res\\common\\closebtnM_4.png", L"Could not find ziped file"},
         {L"empty.txt", L"File is empty"},
         {L"huge.xml", L"File too large"},
-    };
-    for (const Case& c : cases) {
-        std::vector<uint8_t> bytes;
-        std::wstring error;
-        const bool ok = SkinSource::ReadFile(c.name, bytes, error);
-        if (!c.error) {
-            EXPECT_TRUE(ok) << platform::WideToUtf8(c.name) << ": " << platform::WideToUtf8(error);
-            EXPECT_FALSE(bytes.empty());
-        } else {
-            EXPECT_FALSE(ok) << platform::WideToUtf8(c.name);
-            EXPECT_EQ(error, c.error) << platform::WideToUtf8(c.name);
-        }
-    }
+    });
 }
 
 TEST_F(SkinSourceTest, MemoryArchiveStaysOnceSet)
@@ -135,26 +144,13 @@ TEST_F(SkinSourceTest, ArchiveFileUnderTheResourcePath)
 TEST_F(SkinSourceTest, LooseFilesUnderTheResourcePath)
 {
     SkinSource::SetResourcePath(dir.Path().wstring() + L"/");
-    struct Case {
-        const wchar_t* name;
-        const wchar_t* error;
-    };
-    const Case cases[] = {
+    ExpectReads({
         {L"mainWnd.xml", nullptr},
         {L"res\\mainWnd\\bg1.png", nullptr},
         {L"nothing.xml", L"Error opening file"},
         {L"empty.txt", L"File is empty"},
         {L"huge.xml", L"File too large"},
-    };
-    for (const Case& c : cases) {
-        std::vector<uint8_t> bytes;
-        std::wstring error;
-        const bool ok = SkinSource::ReadFile(c.name, bytes, error);
-        EXPECT_EQ(ok, c.error == nullptr) << platform::WideToUtf8(c.name);
-        if (c.error) {
-            EXPECT_EQ(error, c.error) << platform::WideToUtf8(c.name);
-        }
-    }
+    });
 }
 
 TEST_F(SkinSourceTest, MarkupLoadsFromTheSourceAndReportsItsErrors)

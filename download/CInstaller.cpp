@@ -1,7 +1,6 @@
 #include "download/CInstaller.h"
 
 #include "download/ChildOutput.h"
-#include "utils/Exception.h"
 
 #include <chrono>
 #include <thread>
@@ -65,20 +64,14 @@ uint32_t CInstaller::Run() {
     m_callback(IST_CODE_START, 0.0, L"");
     m_callback(IST_CODE_PROGRESS, 0.0, L"");
 
-    m_process = std::make_unique<Utils::ChildProcess>();
-    try {
-        m_process->Launch(m_cmdLine);  // a command line of 1024 characters or more throws too
-    } catch (const Utils::Exception&) {
-        m_process.reset();
+    if (!ChildOutput::Launch(m_process, m_cmdLine)) {
         m_callback(IST_CODE_FAIL, 2.0, L"");
         return 0;
     }
 
     const bool success = FollowOutput();
     if (!success) ChildOutput::DrainUntilExit(*m_process);
-    m_process->Wait();
-    m_process->Close();
-    m_process.reset();
+    ChildOutput::Finish(m_process);
 
     if (success) m_callback(IST_CODE_SUCCESS, 1.0, L"");
     return 0;

@@ -3,7 +3,6 @@
 #include "download/ChildOutput.h"
 #include "download/UninstallStatusParser.h"
 #include "platform/FileSystem.h"
-#include "utils/Exception.h"
 #include "utils/SystemChecks.h"
 
 namespace {
@@ -56,11 +55,7 @@ uint32_t CUnInstaller::Run() {
     }
     m_callback(UNIST_CODE_PROGRESS, 0.0, L"");
 
-    m_process = std::make_unique<Utils::ChildProcess>();
-    try {
-        m_process->Launch(m_cmdLine);  // a command line of 1024 characters or more throws too
-    } catch (const Utils::Exception&) {
-        m_process.reset();
+    if (!ChildOutput::Launch(m_process, m_cmdLine)) {
         m_callback(UNIST_CODE_FAIL, 2.0, L"");
         return 0;
     }
@@ -77,9 +72,7 @@ uint32_t CUnInstaller::Run() {
         case ChildOutput::Block::Closed: m_process->Wait(); break;  // nothing more to read; wait for the end
         }
     }
-    m_process->Wait();
-    m_process->Close();
-    m_process.reset();
+    ChildOutput::Finish(m_process);
 
     if (pending) m_callback(UNIST_CODE_SUCCESS, 1.0, L"");
     return 0;

@@ -1,10 +1,28 @@
 #include "download/ChildOutput.h"
 
 #include "utils/Convert.h"
+#include "utils/Exception.h"
 
 #include <cstring>
 
 namespace ChildOutput {
+
+bool Launch(std::unique_ptr<Utils::ChildProcess>& process, const std::wstring& commandLine) {
+    process = std::make_unique<Utils::ChildProcess>();
+    try {
+        process->Launch(commandLine);
+    } catch (const Utils::Exception&) {
+        process.reset();
+        return false;
+    }
+    return true;
+}
+
+void Finish(std::unique_ptr<Utils::ChildProcess>& process) {
+    process->Wait();
+    process->Close();
+    process.reset();
+}
 
 Block Read(Utils::ChildProcess& process, uint32_t codePage, std::wstring& text, size_t& bytesRead) {
     text.clear();

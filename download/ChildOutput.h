@@ -1,13 +1,23 @@
 #pragma once
-// Reading a runner's child program output in the blocks the status protocol
-// is defined on. Used only by the worker thread that owns the process.
+// Starting a runner's child program, reading its output in the blocks the
+// status protocol is defined on, and ending it. Used only by the worker
+// thread that owns the process.
 #include "utils/ChildProcess.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace ChildOutput {
+
+// Starts `commandLine` in a new `process`. False when it cannot be started
+// (also for a command line of 1024 characters or more); `process` is then
+// left empty.
+[[nodiscard]] bool Launch(std::unique_ptr<Utils::ChildProcess>& process, const std::wstring& commandLine);
+
+// Waits for the program to end, closes it and empties `process`.
+void Finish(std::unique_ptr<Utils::ChildProcess>& process);
 
 inline constexpr size_t kBlockBytes = 1024;
 // How long one wait for output lasts before the reader looks at whether the

@@ -212,16 +212,20 @@ CURLcode CurlClient::SetCommonOptions(CURL* curl) {
     return static_cast<CURLcode>(rc);
 }
 
-CURL* CurlClient::Head(const std::string& url) {
-    CURL* curl = curl_easy_init();
-    if (!curl) return nullptr;
-    int rc = CURLE_OK;
-    rc |= curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+CURLcode CurlClient::SetHeadOptions(CURL* curl, const std::string& url) {
+    int rc = curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     rc |= curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     rc |= curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     rc |= curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &DiscardBody);
     rc |= curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 60L);
     rc |= SetCommonOptions(curl);
+    return static_cast<CURLcode>(rc);
+}
+
+CURL* CurlClient::Head(const std::string& url) {
+    CURL* curl = curl_easy_init();
+    if (!curl) return nullptr;
+    int rc = SetHeadOptions(curl, url);
     if (rc == CURLE_OK) {
         rc = curl_easy_perform(curl);
         if (rc != CURLE_OK) LogCurlResult(rc);
@@ -290,15 +294,8 @@ double CurlClient::GetDownloadFileLength_Str(const std::string& url) {
 std::string CurlClient::GetRealUrl_Str(const std::string& url) {
     std::string result;
     if (CURL* curl = curl_easy_init()) {
-        int rc = CURLE_OK;
-        rc |= curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        rc |= curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        rc |= curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-        rc |= curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &DiscardBody);
-        rc |= curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 60L);
-        rc |= SetCommonOptions(curl);
-        if (rc == CURLE_OK) {
-            rc = curl_easy_perform(curl);
+        if (SetHeadOptions(curl, url) == CURLE_OK) {
+            const CURLcode rc = curl_easy_perform(curl);
             if (rc != CURLE_OK) {
                 LogCurlResult(rc);
             } else {

@@ -78,6 +78,8 @@ private:
     // Options every request of this client shares: redirect limit, stall
     // abort, cancellation, no signals.
     CURLcode SetCommonOptions(CURL* curl);
+    // The probe that follows redirects without a body (Head, GetRealUrl_Str).
+    [[nodiscard]] CURLcode SetHeadOptions(CURL* curl, const std::string& url);
     void ReportLengthFailure(long status);
     void Probe(const std::string& url);
     [[nodiscard]] int32_t Transfer(const std::string& sidePath, std::FILE* side);

@@ -261,12 +261,7 @@ TEST_F(CCurlDownloaderTest, FullDiskEndsInFailureWithoutAPackage) {
 TEST_F(CCurlDownloaderTest, DestructionCancelsAndJoins) {
     ServePackage(4 * 1048576);
     auto downloader = Downloader(PackageUrl("rate=100000"));
-    downloader->Start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const auto started = std::chrono::steady_clock::now();
-    downloader.reset();
-    // The transfer alone would take far longer: destruction cancelled it.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    DestroyWhileRunning(downloader, std::chrono::milliseconds(1500));
     const size_t count = events.Events().size();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(events.Events().size(), count) << "no event after destruction";
@@ -276,19 +271,15 @@ TEST_F(CCurlDownloaderTest, DestructionCancelsAndJoins) {
 }
 
 TEST(CCurlDownloaderTls, SelfSignedCertificateIsRefused) {
-    TempDir dir;
-    const std::string package = WriteRandomFile(dir / "pkg.bin", 1048576 + 3);
-    NginxOptions options;
-    options.tls = true;
-    NginxServer nginx(dir / "nginx", package, options);
-    ASSERT_TRUE(nginx.ok());
+    TlsPackageServer server(1048576 + 3);
+    ASSERT_TRUE(server.nginx.ok());
     EventRecorder events;
-    CCurlDownloader downloader(events.Callback(), Wide(nginx.Url()), Wide(dir / "p.exe"));
+    CCurlDownloader downloader(events.Callback(), Wide(server.nginx.Url()), Wide(server.dir / "p.exe"));
     downloader.Start();
     ASSERT_TRUE(events.WaitForEnd());
     EXPECT_EQ(events.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}));
     EXPECT_EQ(events.Last().value, kCurlClientTooShort);
-    EXPECT_FALSE(Exists(dir / "p.exe"));
+    EXPECT_FALSE(Exists(server.dir / "p.exe"));
 }
 
 }  // namespace

@@ -142,31 +142,22 @@ TEST_F(CWinDownloaderTest, DestructionAbortsAndJoins) {
     ServePackage(4 * 1048576);
     auto downloader = std::make_unique<CWinDownloader>(events.Callback(), Wide(PackageUrl("rate=100000")),
                                                        Wide(Target()));
-    downloader->Start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    const auto started = std::chrono::steady_clock::now();
-    downloader.reset();
-    // The transfer alone would take far longer: destruction cancelled it.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    DestroyWhileRunning(downloader, std::chrono::milliseconds(1000));
     for (const auto& e : events.Events()) EXPECT_FALSE(IsTerminal(e.code)) << events.Dump();
     EXPECT_FALSE(Exists(Target()));
     EXPECT_FALSE(Exists(Target() + ".urldl"));
 }
 
 TEST(CWinDownloaderTls, SelfSignedCertificateIsRefused) {
-    TempDir dir;
-    const std::string package = WriteRandomFile(dir / "pkg.bin", 1048576);
-    NginxOptions options;
-    options.tls = true;
-    NginxServer nginx(dir / "nginx", package, options);
-    ASSERT_TRUE(nginx.ok());
+    TlsPackageServer server(1048576);
+    ASSERT_TRUE(server.nginx.ok());
     EventRecorder events;
-    CWinDownloader downloader(events.Callback(), Wide(nginx.Url()), Wide(dir / "p.exe"));
+    CWinDownloader downloader(events.Callback(), Wide(server.nginx.Url()), Wide(server.dir / "p.exe"));
     downloader.Start();
     ASSERT_TRUE(events.WaitForEnd());
     EXPECT_EQ(events.Last().code, DL_CODE_FAIL);
     EXPECT_EQ(events.Last().value, static_cast<double>(platform::kINET_E_SECURITY_PROBLEM));
-    EXPECT_FALSE(Exists(dir / "p.exe"));
+    EXPECT_FALSE(Exists(server.dir / "p.exe"));
 }
 
 }  // namespace

@@ -236,16 +236,12 @@ TEST_F(CurlClientTest, SideFileThatCannotBeOpenedGivesMinus996) {
 }
 
 TEST(CurlClientTls, SelfSignedCertificateIsRefused) {
-    TempDir dir;
-    const std::string package = WriteRandomFile(dir / "pkg.bin", 1048576 + 3);
-    NginxOptions options;
-    options.tls = true;
-    NginxServer nginx(dir / "nginx", package, options);
-    ASSERT_TRUE(nginx.ok());
+    TlsPackageServer server(1048576 + 3);
+    ASSERT_TRUE(server.nginx.ok());
     ProgressLog progress;
-    CurlClient client(Wide(nginx.Url()), Wide(dir / "out.exe"), &progress, &ProgressLog::Fn);
+    CurlClient client(Wide(server.nginx.Url()), Wide(server.dir / "out.exe"), &progress, &ProgressLog::Fn);
     EXPECT_EQ(client.Start(), kCurlClientTooShort);
-    EXPECT_FALSE(Exists(dir / "out.exe"));
+    EXPECT_FALSE(Exists(server.dir / "out.exe"));
 }
 
 }  // namespace

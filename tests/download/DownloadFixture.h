@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace dltest {
 
@@ -31,6 +33,35 @@ inline int CountMethod(const std::vector<LoggedRequest>& requests, const std::st
     for (const auto& r : requests) n += r.method == method;
     return n;
 }
+
+// Starts `downloader`, lets it run for `runFor` and destroys it; the
+// transfer alone would take far longer, so a prompt return shows that
+// destruction cancelled it rather than waited for it.
+template <class Downloader>
+void DestroyWhileRunning(std::unique_ptr<Downloader>& downloader, std::chrono::milliseconds runFor) {
+    downloader->Start();
+    std::this_thread::sleep_for(runFor);
+    const auto started = std::chrono::steady_clock::now();
+    downloader.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+}
+
+// nginx with a self-signed certificate serving `size` pseudo-random bytes,
+// all in a private folder.
+struct TlsPackageServer {
+    explicit TlsPackageServer(size_t size)
+        : package(WriteRandomFile(dir / "pkg.bin", size)), nginx(dir / "nginx", package, TlsOptions()) {}
+
+    static NginxOptions TlsOptions() {
+        NginxOptions options;
+        options.tls = true;
+        return options;
+    }
+
+    TempDir dir;
+    std::string package;
+    NginxServer nginx;
+};
 
 class FaultServerFixture : public ::testing::Test {
 protected:

@@ -20,16 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Sets an environment variable for the programs the test starts.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name) { ::setenv(name, value.c_str(), 1); }
-    ~ScopedEnv() { ::unsetenv(m_name); }
-
-private:
-    const char* m_name;
-};
-
 class DemoPackageTest : public testing::Test {
 protected:
     void SetUp() override {

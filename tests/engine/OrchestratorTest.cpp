@@ -30,15 +30,6 @@ public:
 };
 const auto* const kCurl = testing::AddGlobalTestEnvironment(new CurlEnvironment);
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name) { ::setenv(name, value.c_str(), 1); }
-    ~ScopedEnv() { ::unsetenv(m_name); }
-
-private:
-    const char* m_name;
-};
-
 // Captures the trace lines of the test's own threads.
 class TraceCapture {
 public:

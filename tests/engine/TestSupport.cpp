@@ -63,6 +63,10 @@ PrivateHome::~PrivateHome() {
     }
 }
 
+ScopedEnv::ScopedEnv(const char* name, const std::string& value) : m_name(name) { ::setenv(name, value.c_str(), 1); }
+
+ScopedEnv::~ScopedEnv() { ::unsetenv(m_name); }
+
 int OpenDescriptorCount() {
     int n = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;

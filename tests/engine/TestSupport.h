@@ -41,6 +41,19 @@ private:
     std::vector<Saved> m_saved;
 };
 
+// Sets an environment variable for the programs the test starts; unsets it
+// on destruction.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+};
+
 int OpenDescriptorCount();
 int ThreadCount();
 

@@ -108,4 +108,14 @@ bool ParseFloatRatios(std::wstring_view text, double out[4])
     return true;
 }
 
+std::optional<std::wstring_view> TakeQuoted(std::wstring_view& rest, wchar_t quote)
+{
+    if (rest.empty() || rest.front() != quote) return std::nullopt;
+    const size_t close = rest.find(quote, 1);
+    if (close == std::wstring_view::npos) return std::nullopt;
+    const std::wstring_view value = rest.substr(1, close - 1);
+    rest.remove_prefix(close + 1);
+    return value;
+}
+
 }  // namespace SkinUI

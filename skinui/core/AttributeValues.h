@@ -2,10 +2,12 @@
 // Parsing of attribute values: rectangles and sizes (decimal integers
 // separated by one character), colours (hexadecimal after an optional "#"
 // or "0x"), flags (true only for "true"), integers and the four float
-// ratios. Malformed input never fails: a part that is not a number reads
-// as 0, as the skins have always relied on. Pure functions; any thread.
+// ratios, and the quoted values of attribute lists. Malformed input never
+// fails: a part that is not a number reads as 0, as the skins have always
+// relied on. No state of their own; any thread.
 #include "skinui/render/Geometry.h"
 
+#include <optional>
 #include <string_view>
 
 namespace SkinUI {
@@ -21,5 +23,9 @@ UIColor ParseColor(std::wstring_view text);
 bool ParseFlag(std::wstring_view text);
 // Four comma-separated reals; false when `text` does not hold four of them.
 bool ParseFloatRatios(std::wstring_view text, double out[4]);
+// The value between two `quote` characters at the front of `rest`, which is
+// left just after the closing one; nothing when `rest` does not start with
+// a closed quoted value.
+std::optional<std::wstring_view> TakeQuoted(std::wstring_view& rest, wchar_t quote);
 
 }  // namespace SkinUI

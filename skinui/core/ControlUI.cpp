@@ -391,13 +391,9 @@ void CControlUI::ApplyAttributeList(std::wstring_view list)
         if (eq == std::wstring_view::npos) return;
         const std::wstring_view name = list.substr(0, eq);
         list.remove_prefix(eq + 1);
-        if (list.empty() || list.front() != L'"') return;
-        list.remove_prefix(1);
-        const size_t close = list.find(L'"');
-        if (close == std::wstring_view::npos) return;
-        const std::wstring_view value = list.substr(0, close);
-        list.remove_prefix(close + 1);
-        SetAttribute(name, value);
+        const std::optional<std::wstring_view> value = TakeQuoted(list, L'"');
+        if (!value) return;
+        SetAttribute(name, *value);
         if (list.empty() || list.front() != L' ') return;
         list.remove_prefix(1);
     }

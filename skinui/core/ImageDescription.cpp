@@ -30,12 +30,9 @@ void TDrawInfo::Parse()
         if (rest.empty() || rest.front() != L'=') break;
         rest.remove_prefix(1);
         skipSpace();
-        if (rest.empty() || rest.front() != L'\'') break;
-        rest.remove_prefix(1);
-        const size_t close = rest.find(L'\'');
-        if (close == std::wstring_view::npos) break;
-        const std::wstring_view value = rest.substr(0, close);
-        rest.remove_prefix(close + 1);
+        const std::optional<std::wstring_view> quoted = TakeQuoted(rest, L'\'');
+        if (!quoted) break;
+        const std::wstring_view value = *quoted;
         if (!value.empty()) {
             if (key == L"file" || key == L"res") imageName = value;
             else if (key == L"restype") resType = value;

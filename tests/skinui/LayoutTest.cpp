@@ -45,6 +45,22 @@ TEST(AttributeValues, ParseAsTheSkinsWriteThem)
     EXPECT_DOUBLE_EQ(r[3], 0.25);
     EXPECT_FALSE(ParseFloatRatios(L"0.5,0", r));
     EXPECT_FALSE(ParseFloatRatios(L"x,y,z,w", r));
+
+    struct Quoted {
+        const wchar_t* input;
+        const wchar_t* value;  // null: refused
+        const wchar_t* rest;   // what is left after a value
+    };
+    for (const Quoted& q : {Quoted{L"'a b' c", L"a b", L" c"}, Quoted{L"''x", L"", L"x"},
+                            Quoted{L"'unclosed", nullptr, nullptr}, Quoted{L"bare'", nullptr, nullptr},
+                            Quoted{L"", nullptr, nullptr}}) {
+        std::wstring_view rest = q.input;
+        const auto value = TakeQuoted(rest, L'\'');
+        ASSERT_EQ(value.has_value(), q.value != nullptr) << testing::PrintToString(std::wstring(q.input));
+        if (!value) continue;
+        EXPECT_EQ(std::wstring(*value), q.value);
+        EXPECT_EQ(std::wstring(rest), q.rest);
+    }
 }
 
 TEST(ControlAttributes, ApplyInDocumentOrder)

@@ -18,10 +18,17 @@ constexpr char kCrashReason[] = "崩溃";
 
 std::string U(const std::wstring& text) { return platform::WideToUtf8(text); }
 
-// The tracker to report to, or null when reports are to be dropped.
-std::shared_ptr<TvTracker> ReportTarget() {
-    if (!InstallerConfig::Instance().IsEnableAppAnalytics) return nullptr;
-    return CurrentTracker();
+// Hands the current tracker to `report`; drops the report when analytics is
+// disabled or no tracker exists. Reporting must never disturb the installer,
+// so any failure (e.g. out of memory) ends here.
+template <typename Call>
+void Report(Call report) noexcept {
+    try {
+        if (!InstallerConfig::Instance().IsEnableAppAnalytics) return;
+        const std::shared_ptr<TvTracker> tracker = CurrentTracker();
+        if (tracker) report(*tracker);
+    } catch (...) {
+    }
 }
 
 // The A/B group of `properties` as a context property of `eventType`. An
@@ -42,53 +49,38 @@ TvContextProperties ContextFor(int eventType, const InstallerPropertyMap& proper
 
 void TrackInstallerTask(const std::wstring& taskName, float elapsedSeconds, const std::wstring& reason,
                         InstallerPropertyMap properties) {
-    try {
-        const std::shared_ptr<TvTracker> tracker = ReportTarget();
-        if (!tracker) return;
+    Report([&](TvTracker& tracker) {
         const TvContextProperties context = ContextFor(kTask, properties);
         TvEventTask task;
         task.name = U(taskName);
         task.reason = U(reason);
         task.elapsed = elapsedSeconds;
         task.result = TvResult::Success;
-        tracker->trackTask(task, &context);
-    } catch (...) {
-        // Reporting must never disturb the installer (e.g. out of memory).
-    }
+        tracker.trackTask(task, &context);
+    });
 }
 
 void TrackInstallerClick(InstallerPropertyMap properties, const std::wstring& clickName) {
-    try {
-        const std::shared_ptr<TvTracker> tracker = ReportTarget();
-        if (!tracker) return;
+    Report([&](TvTracker& tracker) {
         const TvContextProperties context = ContextFor(kClick, properties);
         TvEventClick click;
         click.name = U(clickName);
         click.clickType = ClickType::Button;
-        tracker->trackClick(click, &context);
-    } catch (...) {
-    }
+        tracker.trackClick(click, &context);
+    });
 }
 
 void TrackInstallerView(InstallerPropertyMap properties) {
-    try {
-        const std::shared_ptr<TvTracker> tracker = ReportTarget();
-        if (!tracker) return;
+    Report([&](TvTracker& tracker) {
         const TvContextProperties context = ContextFor(kView, properties);
         TvEventView view;
         view.name = U(kProgressPageView);
-        tracker->trackView(view, &context);
-    } catch (...) {
-    }
+        tracker.trackView(view, &context);
+    });
 }
 
 void TrackInstallerCrash() {
-    try {
-        const std::shared_ptr<TvTracker> tracker = ReportTarget();
-        if (!tracker) return;
-        tracker->trackCrash(kCrashReason);
-    } catch (...) {
-    }
+    Report([](TvTracker& tracker) { tracker.trackCrash(kCrashReason); });
 }
 
 void StartTracker() {

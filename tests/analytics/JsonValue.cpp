@@ -96,16 +96,30 @@ private:
         }
         return false;
     }
+    // The comma-separated items after an opening bracket, up to `close`.
+    template <typename ParseItem>
+    bool ParseSequence(char close, ParseItem parseItem) {
+        ++m_pos;
+        SkipSpace();
+        if (m_pos < m_text.size() && m_text[m_pos] == close) return ++m_pos, true;
+        while (true) {
+            SkipSpace();
+            if (!parseItem()) return false;
+            SkipSpace();
+            if (m_pos < m_text.size() && m_text[m_pos] == ',') {
+                ++m_pos;
+                continue;
+            }
+            if (m_pos < m_text.size() && m_text[m_pos] == close) return ++m_pos, true;
+            return false;
+        }
+    }
     bool ParseValue(Value& out, int depth) {
         if (depth > 64 || m_pos >= m_text.size()) return false;
         const char c = m_text[m_pos];
         if (c == '{') {
             out.type = Value::Type::Object;
-            ++m_pos;
-            SkipSpace();
-            if (m_pos < m_text.size() && m_text[m_pos] == '}') return ++m_pos, true;
-            while (true) {
-                SkipSpace();
+            return ParseSequence('}', [&] {
                 std::string key;
                 if (m_pos >= m_text.size() || !ParseString(key)) return false;
                 SkipSpace();
@@ -115,33 +129,17 @@ private:
                 Value v;
                 if (!ParseValue(v, depth + 1)) return false;
                 out.members.emplace_back(std::move(key), std::move(v));
-                SkipSpace();
-                if (m_pos < m_text.size() && m_text[m_pos] == ',') {
-                    ++m_pos;
-                    continue;
-                }
-                if (m_pos < m_text.size() && m_text[m_pos] == '}') return ++m_pos, true;
-                return false;
-            }
+                return true;
+            });
         }
         if (c == '[') {
             out.type = Value::Type::Array;
-            ++m_pos;
-            SkipSpace();
-            if (m_pos < m_text.size() && m_text[m_pos] == ']') return ++m_pos, true;
-            while (true) {
-                SkipSpace();
+            return ParseSequence(']', [&] {
                 Value v;
                 if (!ParseValue(v, depth + 1)) return false;
                 out.items.push_back(std::move(v));
-                SkipSpace();
-                if (m_pos < m_text.size() && m_text[m_pos] == ',') {
-                    ++m_pos;
-                    continue;
-                }
-                if (m_pos < m_text.size() && m_text[m_pos] == ']') return ++m_pos, true;
-                return false;
-            }
+                return true;
+            });
         }
         if (c == '"') {
             out.type = Value::Type::String;

@@ -1,6 +1,7 @@
 #include "download/InstallStatusParser.h"
 
 #include "download/StageCallback.h"
+#include "download/StateLine.h"
 #include "download/StatusLine.h"
 
 #include <string>
@@ -53,13 +54,8 @@ int ParseInstallStatus(std::wstring_view block, const StageCallback& callback, I
         } else if (StatusLine::Take(line, L"InstPath=", v)) {
             SendText(callback, IST_INFO_INST_PATH, v);
         } else if (StatusLine::Take(line, L"State=", v)) {
-            const std::wstring outcome = StatusLine::Trimmed(v);
-            if (outcome == L"Success") {
-                callback(IST_CODE_SUCCESS, 0.0, L"");
-                result = 1;
-            } else if (outcome == L"Fail") {
-                callback(IST_CODE_FAIL, 0.0, L"安装包安装失败");
-                result = 1000;
+            if (const int outcome = ReportStateLine(v, callback, IST_CODE_SUCCESS, IST_CODE_FAIL, L"安装包安装失败")) {
+                result = outcome;
             }
         } else if (StatusLine::Take(line, L"InstallVersion=", v)) {
             ReadVersion(v, state.version);

@@ -1,6 +1,7 @@
 #include "download/UninstallStatusParser.h"
 
 #include "download/StageCallback.h"
+#include "download/StateLine.h"
 #include "download/StatusLine.h"
 
 #include <string>
@@ -15,13 +16,9 @@ int ParseUninstallStatus(std::wstring_view block, const StageCallback& callback,
             callback(UNIST_CODE_ERROR, 0.0, StatusLine::ToEnd(v));
             result = 1000;
         } else if (StatusLine::Take(line, L"State=", v)) {
-            const std::wstring state = StatusLine::Trimmed(v);
-            if (state == L"Success") {
-                callback(UNIST_CODE_SUCCESS, 0.0, L"");
-                result = 1;
-            } else if (state == L"Fail") {
-                callback(UNIST_CODE_ERROR, 0.0, L"安装包卸载失败");
-                result = 1000;
+            if (const int outcome =
+                    ReportStateLine(v, callback, UNIST_CODE_SUCCESS, UNIST_CODE_ERROR, L"安装包卸载失败")) {
+                result = outcome;
             }
         } else if (StatusLine::Take(line, L"Encode=", v)) {
             codePage = StatusLine::Trimmed(v) == L"UTF8" ? 65001u : 0u;

@@ -16,14 +16,15 @@ namespace {
 
 const std::wstring k771(771, L'x');
 
-struct InstallCase {
+// A block given to a parser, the events it must send and what it must return.
+struct ParserCase {
     const char* name;
     std::wstring block;
     std::vector<Event> events;
     int result = 0;
 };
 
-const InstallCase kInstallCases[] = {
+const ParserCase kInstallCases[] = {
     {"progress", L"Progress=0.5\n", {{2002, 0.5, L""}}},
     {"progress_leading_space_and_cr", L"Progress= 0.25\r\n", {{2002, 0.25, L""}}},
     {"progress_letters_read_as_zero", L"Progress=abc\n", {{2002, 0.0, L""}}},
@@ -62,10 +63,10 @@ const InstallCase kInstallCases[] = {
     {"uninstaller_only_lines_ignored_here", L"Encode=UTF8\n", {}},
 };
 
-class InstallParserTable : public testing::TestWithParam<InstallCase> {};
+class InstallParserTable : public testing::TestWithParam<ParserCase> {};
 
 TEST_P(InstallParserTable, EventsAndResult) {
-    const InstallCase& c = GetParam();
+    const ParserCase& c = GetParam();
     EventRecorder recorder;
     InstallStatusState state;
     const int result = ParseInstallStatus(c.block, recorder.Callback(), state);
@@ -138,14 +139,7 @@ TEST(InstallParser, NotANumberAndInfinityPassThrough) {
     EXPECT_EQ(events[2].value, 0.0);
 }
 
-struct UninstallCase {
-    const char* name;
-    std::wstring block;
-    std::vector<Event> events;
-    int result = 0;
-};
-
-const UninstallCase kUninstallCases[] = {
+const ParserCase kUninstallCases[] = {
     {"progress", L"Progress=0.5\n", {{5002, 0.5, L""}}},
     {"progress_letters", L"Progress=half\r\n", {{5002, 0.0, L""}}},
     {"error_keeps_carriage_return", L"Error=文件被占用\r\n", {{5005, 0.0, L"文件被占用\r"}}, 1000},
@@ -157,10 +151,10 @@ const UninstallCase kUninstallCases[] = {
     {"success_then_progress", L"State=Success\nProgress=1\n", {{5003, 0.0, L""}, {5002, 1.0, L""}}, 1},
 };
 
-class UninstallParserTable : public testing::TestWithParam<UninstallCase> {};
+class UninstallParserTable : public testing::TestWithParam<ParserCase> {};
 
 TEST_P(UninstallParserTable, EventsAndResult) {
-    const UninstallCase& c = GetParam();
+    const ParserCase& c = GetParam();
     EventRecorder recorder;
     uint32_t codePage = 0;
     const int result = ParseUninstallStatus(c.block, recorder.Callback(), codePage);

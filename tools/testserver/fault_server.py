@@ -39,13 +39,13 @@ import argparse
 import gzip
 import json
 import os
-import signal
 import socket
-import sys
 import threading
 import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+from server_stop import call_on_stop
 
 ROOT = "."
 LOG_PATH = None
@@ -254,20 +254,9 @@ def main():
     server = Server(("127.0.0.1", 0), Handler)
     print("PORT %d" % server.server_address[1], flush=True)
 
-    def stop(*_):
-        threading.Thread(target=server.shutdown, daemon=True).start()
-
-    signal.signal(signal.SIGTERM, stop)
-
-    def watch_stdin():
-        try:
-            while sys.stdin.buffer.read(4096):
-                pass
-        except OSError:
-            pass
-        stop()
-
-    threading.Thread(target=watch_stdin, daemon=True).start()
+    # shutdown() waits for serve_forever to return, so it must not run on the
+    # serving thread.
+    call_on_stop(lambda: threading.Thread(target=server.shutdown, daemon=True).start())
     server.serve_forever(poll_interval=0.1)
     server.server_close()
 

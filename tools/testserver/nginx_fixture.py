@@ -26,12 +26,13 @@ From shell: coproc python3 nginx_fixture.py ...; read the first line.
 import argparse
 import hashlib
 import os
-import signal
 import socket
 import subprocess
 import sys
 import threading
 import time
+
+from server_stop import call_on_stop
 
 
 def md5_of(path):
@@ -157,17 +158,7 @@ def main():
 
     print("PORT %d MD5 %s PATH %s" % (port, md5, final), flush=True)
     done = threading.Event()
-    signal.signal(signal.SIGTERM, lambda *_: done.set())
-
-    def watch_stdin():
-        try:
-            while sys.stdin.buffer.read(4096):
-                pass
-        except OSError:
-            pass
-        done.set()
-
-    threading.Thread(target=watch_stdin, daemon=True).start()
+    call_on_stop(done.set)
     while not done.is_set() and process.poll() is None:
         done.wait(0.2)
     if process.poll() is None:

@@ -91,7 +91,7 @@ void CDownloadInstaller::Start() {
     if (!m_uninstallerPath.empty() && platform::PathExists(m_uninstallerPath) &&
         !platform::IsDirectory(m_uninstallerPath)) {
         const std::wstring copy = UninstallerCopyPath();
-        const std::wstring oldFolder = platform::PathRemoveFileSpec(m_uninstallerPath.substr(0, kMaxPath));
+        const std::wstring oldFolder = platform::PathRemoveFileName(m_uninstallerPath.substr(0, kMaxPath));
         // A failed copy shows up as a missing uninstaller (5004) in the runner.
         if (!copy.empty()) (void)platform::CopyFile(m_uninstallerPath, copy);
         m_unInstaller.reset();  // joins the reader of an earlier uninstall

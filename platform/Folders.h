@@ -34,7 +34,7 @@ std::wstring GetRuntimeDir();
 // Path of the running executable and its parts.
 std::wstring GetModuleFileName();
 std::wstring PathFileName(std::wstring_view path);     // PathStripPathW
-std::wstring PathRemoveFileSpec(std::wstring_view path);  // folder part, no trailing separator
+std::wstring PathRemoveFileName(std::wstring_view path);  // folder part, no trailing separator
 // Joins with one separator (inserted only when `folder` does not end in one).
 std::wstring PathCombine(std::wstring_view folder, std::wstring_view name);
 // PathRelativePathToW with both sides folders, reduced to the one question

@@ -69,7 +69,7 @@ IdentityPaths ResolveIdentityPath(const std::string& appName, const std::wstring
 }
 
 IdentityPaths ResolveIdentityPath(const std::string& appName) {
-    return ResolveIdentityPath(appName, platform::PathRemoveFileSpec(platform::GetModuleFileName()));
+    return ResolveIdentityPath(appName, platform::PathRemoveFileName(platform::GetModuleFileName()));
 }
 
 void LoadIdentity(Identity& identity) {

@@ -111,7 +111,7 @@ std::wstring PathFileName(std::wstring_view path) {
     return std::wstring(slash == std::wstring_view::npos ? path : path.substr(slash + 1));
 }
 
-std::wstring PathRemoveFileSpec(std::wstring_view path) {
+std::wstring PathRemoveFileName(std::wstring_view path) {
     const size_t slash = path.find_last_of(L"/\\");
     if (slash == std::wstring_view::npos) return {};
     if (slash == 0) return L"/";

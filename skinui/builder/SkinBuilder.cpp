@@ -102,24 +102,24 @@ void CSkinBuilder::RegisterResources(CSkinMarkupNode root, CUIManager* manager)
             if (!imageName.empty()) (void)manager->AddImage(imageName, type, mask, shared);
         } else if (Is(name, L"Font")) {
             int id = -1;
-            FontSpec spec;
+            FontStyle font;
             bool isDefault = false, shared = false, hasFace = false;
             for (int i = 0; i < node.GetAttributeCount(); ++i) {
                 const std::wstring_view key = node.GetAttributeName(i), value = node.GetAttributeValue(i);
                 if (key == L"id") id = ParseInt(value);
                 else if (key == L"name") {
-                    spec.face = value;
+                    font.face = value;
                     hasFace = true;
-                } else if (key == L"size") spec.size = ParseInt(value);
-                else if (key == L"bold") spec.bold = Is(value, L"true");
-                else if (key == L"underline") spec.underline = Is(value, L"true");
-                else if (key == L"italic") spec.italic = Is(value, L"true");
+                } else if (key == L"size") font.size = ParseInt(value);
+                else if (key == L"bold") font.bold = Is(value, L"true");
+                else if (key == L"underline") font.underline = Is(value, L"true");
+                else if (key == L"italic") font.italic = Is(value, L"true");
                 else if (key == L"default") isDefault = Is(value, L"true");
                 else if (key == L"shared") shared = Is(value, L"true");
             }
             if (id >= 0 && hasFace) {
-                (void)manager->AddFont(id, spec, shared);
-                if (isDefault) manager->SetDefaultFont(spec, shared);
+                (void)manager->AddFont(id, font, shared);
+                if (isDefault) manager->SetDefaultFont(font, shared);
             }
         } else if (Is(name, L"Default")) {
             std::wstring controlName, value;

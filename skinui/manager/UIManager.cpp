@@ -259,24 +259,24 @@ const std::wstring* CUIManager::GetCustomWindowAttribute(std::wstring_view name)
 
 // ---- resources ------------------------------------------------------------
 
-const CFont* CUIManager::AddFont(int id, const FontSpec& spec, bool shared)
+const CFont* CUIManager::AddFont(int id, const FontStyle& style, bool shared)
 {
     auto& table = shared ? Shared().fonts : m_fonts;
     auto& slot = table[id];
-    slot = CFont::Create(spec);
+    slot = CFont::Create(style);
     return slot.get();
 }
 
-void CUIManager::SetDefaultFont(const FontSpec& spec, bool shared)
+void CUIManager::SetDefaultFont(const FontStyle& style, bool shared)
 {
-    (shared ? Shared().defaultFont : m_defaultFont) = CFont::Create(spec);
+    (shared ? Shared().defaultFont : m_defaultFont) = CFont::Create(style);
 }
 
 const CFont* CUIManager::GetDefaultFont()
 {
     if (m_defaultFont) return m_defaultFont.get();
     if (Shared().defaultFont) return Shared().defaultFont.get();
-    m_defaultFont = CFont::Create(FontSpec{});
+    m_defaultFont = CFont::Create(FontStyle{});
     return m_defaultFont.get();
 }
 

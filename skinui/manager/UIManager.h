@@ -98,8 +98,8 @@ public:
 
     // ---- resources ----
     // Replaces (and frees) a font with the same id.
-    const CFont* AddFont(int id, const FontSpec& spec, bool shared = false);
-    void SetDefaultFont(const FontSpec& spec, bool shared = false);
+    const CFont* AddFont(int id, const FontStyle& style, bool shared = false);
+    void SetDefaultFont(const FontStyle& style, bool shared = false);
     // Loads and registers an image, replacing one of the same name. Null
     // when it cannot be loaded.
     const TImageInfo* AddImage(const std::wstring& name, const std::wstring& type = {}, UIColor mask = 0,

@@ -15,14 +15,14 @@ namespace {
 std::atomic<uint64_t> g_nextSerial{1};
 }
 
-std::unique_ptr<CFont> CFont::Create(const FontSpec& spec)
+std::unique_ptr<CFont> CFont::Create(const FontStyle& style)
 {
     std::unique_ptr<CFont> font(new CFont());
-    font->m_spec = spec;
-    if (font->m_spec.face.size() > 31) font->m_spec.face.resize(31);
+    font->m_style = style;
+    if (font->m_style.face.size() > 31) font->m_style.face.resize(31);
     font->m_serial = g_nextSerial++;
 
-    std::string families = platform::WideToUtf8(font->m_spec.face);
+    std::string families = platform::WideToUtf8(font->m_style.face);
     // A comma would split the requested face into two family names.
     for (char& c : families)
         if (c == ',') c = ' ';
@@ -30,11 +30,11 @@ std::unique_ptr<CFont> CFont::Create(const FontSpec& spec)
 
     PangoFontDescription* desc = pango_font_description_new();
     pango_font_description_set_family(desc, families.c_str());
-    pango_font_description_set_absolute_size(desc, double(spec.size > 0 ? spec.size : 12) * PANGO_SCALE);
-    pango_font_description_set_weight(desc, spec.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(desc, spec.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_absolute_size(desc, double(style.size > 0 ? style.size : 12) * PANGO_SCALE);
+    pango_font_description_set_weight(desc, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(desc, style.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     font->m_description = desc;
-    if (spec.underline) {
+    if (style.underline) {
         font->m_attributes = pango_attr_list_new();
         pango_attr_list_insert(font->m_attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     }

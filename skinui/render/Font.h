@@ -12,7 +12,7 @@ typedef struct _PangoAttrList PangoAttrList;
 
 namespace SkinUI {
 
-struct FontSpec {
+struct FontStyle {
     std::wstring face;   // at most 31 characters are used
     int size = 12;       // character height in pixels
     bool bold = false;
@@ -23,12 +23,12 @@ struct FontSpec {
 class CFont {
 public:
     // Never null: an unusable face still yields the fallback faces.
-    [[nodiscard]] static std::unique_ptr<CFont> Create(const FontSpec& spec);
+    [[nodiscard]] static std::unique_ptr<CFont> Create(const FontStyle& style);
     ~CFont();
     CFont(const CFont&) = delete;
     CFont& operator=(const CFont&) = delete;
 
-    const FontSpec& Spec() const { return m_spec; }
+    const FontStyle& Style() const { return m_style; }
     // Line metrics in pixels: height = ascent + descent.
     int Height() const { return m_ascent + m_descent; }
     int Ascent() const { return m_ascent; }
@@ -41,7 +41,7 @@ public:
 
 private:
     CFont() = default;
-    FontSpec m_spec;
+    FontStyle m_style;
     PangoFontDescription* m_description = nullptr;
     PangoAttrList* m_attributes = nullptr;
     int m_ascent = 0;

@@ -64,7 +64,7 @@ TEST(PathHelpers, SameFolderAndJoining) {
     EXPECT_EQ(platform::PathCombine(L"/opt", L"x"), L"/opt/x");
     EXPECT_EQ(platform::PathCombine(L"/opt/", L"x"), L"/opt/x");
     EXPECT_EQ(platform::PathFileName(L"/a/b/installer"), L"installer");
-    EXPECT_EQ(platform::PathRemoveFileSpec(L"/a/b/installer"), L"/a/b");
+    EXPECT_EQ(platform::PathRemoveFileName(L"/a/b/installer"), L"/a/b");
 }
 
 }  // namespace

@@ -67,8 +67,8 @@ def parse_range(header, size):
     """(first, last) inclusive, None when absent, or "bad" when unsatisfiable."""
     if not header or not header.startswith("bytes="):
         return None
-    spec = header[len("bytes="):].split(",")[0].strip()
-    first_text, _, last_text = spec.partition("-")
+    first_range = header[len("bytes="):].split(",")[0].strip()
+    first_text, _, last_text = first_range.partition("-")
     try:
         if first_text == "":
             length = int(last_text)

@@ -79,7 +79,8 @@ bool IsDefaultInstallDir(InstallationState& state, const std::wstring& folder) {
 }
 
 std::wstring GetCustomInstallDir(InstallationState& state, const std::wstring& editText) {
-    if (IsDefaultInstallDir(state, editText)) return GetDefaultInstallDir(state);
+    std::wstring folder = GetDefaultInstallDir(state);
+    if (platform::PathsNameSameFolder(folder, editText)) return folder;
     return PathCombine(editText, kProductId);
 }
 

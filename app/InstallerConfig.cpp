@@ -2,7 +2,6 @@
 
 #include "app/ProductConstants.h"
 #include "platform/CommandLine.h"
-#include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "utils/CommandLine.h"
@@ -54,7 +53,7 @@ InstallerConfig::InstallerConfig(const std::wstring& modulePath) {
     DlAppNameSuffix = kAnalyticsSuffix;
     SetDownloadUrl(DefaultDownloadUrl());
     if (!modulePath.empty()) ExeName = platform::PathFileName(modulePath);
-    const std::wstring folder = platform::PathRemoveFileSpec(modulePath);
+    const std::wstring folder = platform::PathRemoveFileName(modulePath);
     if (!folder.empty()) ReadIniFile(platform::PathCombine(folder, kConfigIniFile));
     SetConstants();
 }
@@ -68,12 +67,13 @@ void InstallerConfig::SetConstants() {
 void InstallerConfig::SetDownloadUrl(const std::wstring& url) { DownloadUrl = ApplyRouteRule(url, OsVersionName()); }
 
 void InstallerConfig::ReadIniFile(const std::wstring& path) {
-    if (!platform::PathExists(path)) return;  // no file: the built-in defaults stay
+    const platform::IniDocument ini(path);
+    if (!ini.exists()) return;  // no file: the built-in defaults stay
     auto text = [&](const wchar_t* key, const std::wstring& def) {
-        return platform::GetPrivateProfileString(kSection, key, def, kIniValueChars, path);
+        return ini.GetString(kSection, key, def, kIniValueChars);
     };
     SetDownloadUrl(text(L"DownloadUrl", DefaultDownloadUrl()));
-    DownloadType = platform::GetPrivateProfileInt(kSection, L"DownloadType", 1, path);
+    DownloadType = ini.GetInt(kSection, L"DownloadType", 1);
     IsCheckNet = text(L"IsCheckNet", L"true") == L"true";
     IsEnableAppAnalytics = text(L"IsEnableAppAnalytics", L"true") == L"true";
     DlAppNameSuffix = text(L"DlAppNameSuffix", kAnalyticsSuffix);

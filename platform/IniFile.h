@@ -7,8 +7,28 @@
 // Files are UTF-8 on disk (a UTF-8 byte-order mark is accepted on read).
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
+
+// One INI file read once, for callers that look up several keys: the same
+// answers as the functions below without reading the file for each key.
+class IniDocument {
+public:
+    // A missing or unreadable file gives an empty document (exists() false).
+    explicit IniDocument(const std::wstring& path);
+
+    bool exists() const { return m_exists; }
+    std::wstring GetString(std::wstring_view section, std::wstring_view key, std::wstring_view defaultValue,
+                           size_t bufferChars) const;
+    int GetInt(std::wstring_view section, std::wstring_view key, int defaultValue) const;
+
+private:
+    bool FindValue(std::wstring_view section, std::wstring_view key, std::wstring& value) const;
+
+    std::vector<std::wstring> m_lines;
+    bool m_exists = false;
+};
 
 std::wstring GetPrivateProfileString(std::wstring_view section, std::wstring_view key,
                                      std::wstring_view defaultValue, size_t bufferChars,

@@ -17,10 +17,6 @@ std::wstring_view Trim(std::wstring_view s) {
     return s.substr(b, e - b + 1);
 }
 
-struct Line {
-    std::wstring text;
-};
-
 // The file as lines; a UTF-8 byte-order mark is dropped.
 bool LoadLines(const std::wstring& path, std::vector<std::wstring>& lines) {
     std::string bytes;
@@ -39,7 +35,7 @@ bool LoadLines(const std::wstring& path, std::vector<std::wstring>& lines) {
     return true;
 }
 
-// "[name]" -> name; nullopt-like empty flag via bool.
+// "[name]" -> name.
 bool SectionName(std::wstring_view line, std::wstring_view& name) {
     const std::wstring_view t = Trim(line);
     if (t.empty() || t.front() != L'[') return false;
@@ -65,14 +61,17 @@ long FindSection(const std::vector<std::wstring>& lines, std::wstring_view secti
     return -1;
 }
 
-bool FindValue(const std::vector<std::wstring>& lines, std::wstring_view section, std::wstring_view key,
-               std::wstring& value) {
-    const long s = FindSection(lines, section);
+}  // namespace
+
+IniDocument::IniDocument(const std::wstring& path) { m_exists = LoadLines(path, m_lines); }
+
+bool IniDocument::FindValue(std::wstring_view section, std::wstring_view key, std::wstring& value) const {
+    const long s = FindSection(m_lines, section);
     if (s < 0) return false;
-    for (size_t i = static_cast<size_t>(s) + 1; i < lines.size(); ++i) {
+    for (size_t i = static_cast<size_t>(s) + 1; i < m_lines.size(); ++i) {
         std::wstring_view name, k, v;
-        if (SectionName(lines[i], name)) break;
-        if (KeyOf(lines[i], k, v) && EqualsNoCase(k, key)) {
+        if (SectionName(m_lines[i], name)) break;
+        if (KeyOf(m_lines[i], k, v) && EqualsNoCase(k, key)) {
             value.assign(v);
             return true;
         }
@@ -80,15 +79,11 @@ bool FindValue(const std::vector<std::wstring>& lines, std::wstring_view section
     return false;
 }
 
-}  // namespace
-
-std::wstring GetPrivateProfileString(std::wstring_view section, std::wstring_view key,
-                                     std::wstring_view defaultValue, size_t bufferChars,
-                                     const std::wstring& path) {
+std::wstring IniDocument::GetString(std::wstring_view section, std::wstring_view key,
+                                    std::wstring_view defaultValue, size_t bufferChars) const {
     if (bufferChars == 0) return {};
-    std::vector<std::wstring> lines;
     std::wstring value;
-    if (!LoadLines(path, lines) || !FindValue(lines, section, key, value)) {
+    if (!FindValue(section, key, value)) {
         value.assign(Trim(defaultValue));
     } else if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') &&
                value.back() == value.front()) {
@@ -98,11 +93,9 @@ std::wstring GetPrivateProfileString(std::wstring_view section, std::wstring_vie
     return value;
 }
 
-int GetPrivateProfileInt(std::wstring_view section, std::wstring_view key, int defaultValue,
-                         const std::wstring& path) {
-    std::vector<std::wstring> lines;
+int IniDocument::GetInt(std::wstring_view section, std::wstring_view key, int defaultValue) const {
     std::wstring value;
-    if (!LoadLines(path, lines) || !FindValue(lines, section, key, value)) return defaultValue;
+    if (!FindValue(section, key, value)) return defaultValue;
     size_t i = 0;
     bool negative = false;
     if (i < value.size() && (value[i] == L'-' || value[i] == L'+')) negative = value[i++] == L'-';
@@ -113,6 +106,17 @@ int GetPrivateProfileInt(std::wstring_view section, std::wstring_view key, int d
     }
     // The value wraps to 32 bits as the system function's unsigned result does.
     return static_cast<int>(static_cast<unsigned>(negative ? -n : n));
+}
+
+std::wstring GetPrivateProfileString(std::wstring_view section, std::wstring_view key,
+                                     std::wstring_view defaultValue, size_t bufferChars,
+                                     const std::wstring& path) {
+    return IniDocument(path).GetString(section, key, defaultValue, bufferChars);
+}
+
+int GetPrivateProfileInt(std::wstring_view section, std::wstring_view key, int defaultValue,
+                         const std::wstring& path) {
+    return IniDocument(path).GetInt(section, key, defaultValue);
 }
 
 bool WritePrivateProfileString(std::wstring_view section, std::wstring_view key, std::wstring_view value,

@@ -1,6 +1,7 @@
 #include "platform/KeyStore.h"
 
 #include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "platform/Text.h"
 
 #include <fcntl.h>
@@ -8,25 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <pwd.h>
 
 namespace platform {
 namespace {
 
 std::string StoreRoot() {
-    std::string base;
-    if (const char* v = std::getenv("XDG_CONFIG_HOME"); v && v[0] == '/') {
-        base = v;
-    } else {
-        const char* h = std::getenv("HOME");
-        std::string home = h && *h ? h : "";
-        if (home.empty())
-            if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) home = pw->pw_dir;
-        if (home.empty()) return {};
-        base = home + "/.config";
-    }
-    return base + "/registry";
+    const std::wstring config = GetSpecialFolder(SpecialFolder::RoamingAppData);
+    return config.empty() ? std::string() : WideToUtf8(config) + "/registry";
 }
 
 // Key and value names may hold any character; map the ones a file name

@@ -107,7 +107,7 @@ CUIManager::~CUIManager()
     m_delayedDeletions.clear();
 }
 
-void CUIManager::Init(void* window, std::wstring_view name)
+void CUIManager::Init(platform::WindowHandle window, std::wstring_view name)
 {
     m_bound = true;
     m_window = window;

@@ -15,6 +15,7 @@
 #include "skinui/render/Bitmap.h"
 #include "skinui/render/Font.h"
 #include "skinui/render/ImageInfo.h"
+#include "platform/Window.h"
 
 #include <cstdint>
 #include <functional>
@@ -28,6 +29,14 @@
 #include <vector>
 
 namespace SkinUI {
+
+// Sees a window's messages before the manager handles them; setting
+// `handled` ends the message's processing with the returned result.
+class IMessageFilterUI {
+public:
+    virtual ~IMessageFilterUI() = default;
+    virtual intptr_t FilterMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, bool& handled) = 0;
+};
 
 // Creates a control for an element name the builder does not know; null
 // when the name is not the plug-in's.
@@ -61,9 +70,30 @@ public:
     // Binds the manager to a window (its handle, opaque here) or, with a null
     // handle, to an offscreen surface. The "Window" element's attributes are
     // applied only to a bound manager.
-    void Init(void* window, std::wstring_view name = {});
+    void Init(platform::WindowHandle window, std::wstring_view name = {});
     bool IsBound() const { return m_bound; }
-    void* GetWindow() const { return m_window; }
+    platform::WindowHandle GetWindow() const { return m_window; }
+    // Every manager bound to a live window (UI thread).
+    static const std::vector<CUIManager*>& GetManagers();
+
+    // ---- window messages (a manager bound to a real window) ----
+    // The manager's part of the window procedure: true when it answered the
+    // message (with `result`); false leaves it to the default procedure.
+    bool HandleWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t& result);
+    // Pre-filters, Tab navigation, system keys and shortcuts; true consumes.
+    bool PreTranslate(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    // The message loop's hook: asks the manager of the message's top-level
+    // window (for a child window, every manager whose window is an ancestor).
+    static bool TranslateForManagers(const platform::WindowMessage& message);
+    void AddPreFilter(IMessageFilterUI* filter);
+    void RemovePreFilter(IMessageFilterUI* filter);
+    void AddMessageFilter(IMessageFilterUI* filter);
+    void RemoveMessageFilter(IMessageFilterUI* filter);
+    // Native child windows (the edit's) and controls painted after the tree.
+    void AddNativeWindow(CControlUI* control, platform::WindowHandle child);
+    void RemoveNativeWindow(platform::WindowHandle child);
+    void AddPostPaint(CControlUI* control);
+    void RemovePostPaint(CControlUI* control);
     const std::wstring& GetName() const { return m_name; }
 
     // Takes ownership of the tree. The previous tree gets nothing more; it
@@ -165,7 +195,7 @@ private:
     void LayoutIfRequested();
 
     bool m_bound = false;
-    void* m_window = nullptr;
+    platform::WindowHandle m_window = nullptr;
     std::wstring m_name;
     std::unique_ptr<CControlUI> m_root;
     std::vector<std::unique_ptr<CControlUI>> m_delayedDeletions;

@@ -13,6 +13,8 @@ bool IsDirectory(const std::wstring& path);
 // Creates one folder level (mode 0755). True when created.
 bool CreateDirectory(const std::wstring& path);
 bool DeleteFile(const std::wstring& path);
+// Creates the file empty, replacing one that exists (read and write access).
+bool CreateEmptyFile(const std::wstring& path);
 // Overwrites the target; keeps the source's permission bits.
 bool CopyFile(const std::wstring& from, const std::wstring& to);
 // Size in bytes, or -1 when the file cannot be read.

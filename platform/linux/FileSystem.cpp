@@ -31,6 +31,14 @@ bool CreateDirectory(const std::wstring& path) {
 
 bool DeleteFile(const std::wstring& path) { return !path.empty() && ::unlink(NativePath(path).c_str()) == 0; }
 
+bool CreateEmptyFile(const std::wstring& path) {
+    if (path.empty()) return false;
+    const int fd = ::open(NativePath(path).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 bool CopyFile(const std::wstring& from, const std::wstring& to) {
     const int in = ::open(NativePath(from).c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;

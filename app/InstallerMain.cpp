@@ -5,18 +5,18 @@
 #include "app/ProductConstants.h"
 #include "platform/CrashHandler.h"
 #include "platform/Hardening.h"
+#include "platform/Window.h"
+#include "skinui/manager/UIManager.h"
+#include "skinui/window/WindowShadow.h"
+#include "ui/MainWnd.h"
 #include "utils/SingleInstance.h"
 
 #include <curl/curl.h>
 
-namespace app {
+#include <cstdio>
+#include <memory>
 
-long InstallerCrashFilter() {
-    // The counted task first, so that the crash event sends everything queued.
-    TrackInstallerTask(L"崩溃退出", 0.0f, L"", {{L"AB", kAbGroup}});
-    TrackInstallerCrash();
-    return 0;
-}
+namespace app {
 
 int InstallerMain() {
     InstallerConfig& config = InstallerConfig::Instance();
@@ -39,13 +39,37 @@ int InstallerMain() {
     // 6. Switches override the INI file and defaults for the rest of the run.
     config.ApplyCommandLine();
 
+    // 7. The skin comes from the archive linked into the program; the
+    // display is the desktop's (or the virtual screen ZX_DISPLAY names).
+    int status = 0;
+    std::string displayError;
+    std::unique_ptr<ui::CMainWnd> window;
+    if (!platform::OpenDisplay(displayError)) {
+        std::fprintf(stderr, "installer: no display: %s\n", displayError.c_str());
+        status = 1;
+    } else {
+        SkinUI::CUIManager::SetInstance(nullptr);
+        SkinUI::CUIManager::SetUse7zArchive(true);
+        SkinUI::CWindowShadow::Initialize();
+        // 8. The main window, run modally; a window that cannot be created
+        // ends the run at once.
+        window = std::make_unique<ui::CMainWnd>();
+        if (window->Create(nullptr, kProductDisplayName, WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0)) {
+            window->CenterWindow();
+            window->ShowModal();
+        }
+    }
+
     // 9, 10. Analytics as the command line left it: send what is queued.
     if (config.IsEnableAppAnalytics) StopTracker();
     // 11. Tear-down in reverse order.
     curl_global_cleanup();
+    // 12. The window object, with the chain and the network check it owns.
+    window.reset();
+    platform::CloseDisplay();
     // 13. Release the single-instance guard.
     instance.Release();
-    return 0;
+    return status;
 }
 
 }  // namespace app

@@ -1,8 +1,8 @@
 #include "ui/SequenceAnimation.h"
 
 #include "platform/Text.h"
+#include "ui/IntegerFormat.h"
 
-#include <cwchar>
 
 namespace SkinUI {
 namespace {
@@ -61,44 +61,9 @@ SequenceAnimation::Step SequenceAnimation::Tick()
 
 std::optional<std::wstring> SequenceAnimation::FormatFrame(std::wstring_view pattern, uint32_t frame)
 {
-    // Exactly one directive of the form %[flags][width][.precision](d|i|u|x|X|o);
-    // "%%" stays a literal percent sign.
-    std::wstring prefix, suffix, directive;
-    bool found = false;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        const wchar_t c = pattern[i];
-        std::wstring& out = found ? suffix : prefix;
-        if (c != L'%') {
-            out += c;
-            continue;
-        }
-        if (i + 1 < pattern.size() && pattern[i + 1] == L'%') {
-            out += L'%';
-            ++i;
-            continue;
-        }
-        if (found) return std::nullopt;
-        size_t j = i + 1;
-        while (j < pattern.size() && std::wcschr(L"-+ 0#", pattern[j])) ++j;
-        while (j < pattern.size() && pattern[j] >= L'0' && pattern[j] <= L'9') ++j;
-        if (j < pattern.size() && pattern[j] == L'.') {
-            ++j;
-            while (j < pattern.size() && pattern[j] >= L'0' && pattern[j] <= L'9') ++j;
-        }
-        if (j >= pattern.size() || !std::wcschr(L"diuxXo", pattern[j]) || j - i > 8) return std::nullopt;
-        directive.assign(pattern.substr(i, j - i));
-        // Signed conversions read the frame as the signed number it was
-        // given as; the unsigned ones print it unsigned.
-        directive += (pattern[j] == L'd' || pattern[j] == L'i') ? L'd' : pattern[j];
-        found = true;
-        i = j;
-    }
-    if (!found) return std::nullopt;
-    wchar_t number[64];
-    if (std::swprintf(number, 64, directive.c_str(), frame) < 0) return std::nullopt;
-    std::wstring name = prefix + number + suffix;
+    auto name = ui::FormatOneInteger(pattern, static_cast<int64_t>(frame));
     // The name is cut to the fixed buffer a frame name is made in.
-    if (name.size() >= kNameBufferSize) name.resize(kNameBufferSize - 1);
+    if (name && name->size() >= kNameBufferSize) name->resize(kNameBufferSize - 1);
     return name;
 }
 

@@ -53,7 +53,10 @@ protected:
         setenv("XDG_DATA_HOME", (home.path() + "/data").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (home.path() + "/runtime").c_str(), 1);
         setenv("TARVO_ANALYTICS_URL", server.CollectUrl().c_str(), 1);
+        // No display: the installer runs up to its window, then ends with 1.
         unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("ZX_DISPLAY", "sdl", 1);
     }
 
     // Copies `program` into the private folder, beside an INI file when
@@ -181,7 +184,7 @@ TEST_F(InstallerAnalytics, TheProcessEntryStartsAndStopsTheTrackerAsConfigured) 
         const std::string installer = Place(ZX_INSTALLER, c.ini);
         const Outcome run = RunProgram(installer, c.args);
         EXPECT_TRUE(run.exited) << c.what;
-        EXPECT_EQ(run.code, 0) << c.what;
+        EXPECT_EQ(run.code, 1) << c.what;
         EXPECT_EQ(TrackerWasCreated(), c.created) << c.what;
     }
     // The tracker created with the environment's endpoint, and no events: nothing sent.
@@ -191,7 +194,7 @@ TEST_F(InstallerAnalytics, TheProcessEntryStartsAndStopsTheTrackerAsConfigured) 
     // Without the variable (or with it empty) the built-in endpoint is the one.
     setenv("TARVO_ANALYTICS_URL", "", 1);
     fs::remove_all(home.path() + "/data/TVLocal");
-    EXPECT_EQ(RunProgram(Place(ZX_INSTALLER, ""), {}).code, 0);
+    EXPECT_EQ(RunProgram(Place(ZX_INSTALLER, ""), {}).code, 1);
     EXPECT_NE(IdentityText().find("URL=https://" ZX_ANALYTICS_HOST "/collect?project=pc"), std::string::npos)
         << IdentityText();
 }

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "platform/ChildProcess.h"
+#include "platform/PipeWait.h"
 #include "utils/SingleInstance.h"
 
 #include <csignal>
@@ -19,10 +20,28 @@ uint32_t RunToEnd(const std::wstring& commandLine) {
     return child.Wait();
 }
 
-class ProcessEntry : public IsolatedHome {};
+// Installers started here find no display: they get as far as the window,
+// say so, tear down in order and end with status 1.
+class ProcessEntry : public IsolatedHome {
+protected:
+    void SetUp() override {
+        IsolatedHome::SetUp();
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::setenv("ZX_DISPLAY", "sdl", 1);
+    }
+};
 
-TEST_F(ProcessEntry, RunsAndExitsNormally) {
-    EXPECT_EQ(RunToEnd(L"\"" ZX_INSTALLER_PATH "\" -downloadtype=3 -ischecknet"), 0u);
+TEST_F(ProcessEntry, WithoutADisplayItSaysSoAndEndsCleanly) {
+    platform::ChildProcess child;
+    int error = 0;
+    ASSERT_TRUE(child.Start(L"\"" ZX_INSTALLER_PATH "\" -downloadtype=3 -ischecknet", error));
+    std::string errors;
+    char buf[256];
+    long n;
+    while ((n = platform::ReadPipe(child.stderrFd(), buf, sizeof buf)) > 0) errors.append(buf, size_t(n));
+    EXPECT_EQ(child.Wait(), 1u);
+    EXPECT_NE(errors.find("installer: no display"), std::string::npos) << errors;
 }
 
 TEST_F(ProcessEntry, ASecondInstallerEndsAtOnceWithMinusOne) {
@@ -31,7 +50,7 @@ TEST_F(ProcessEntry, ASecondInstallerEndsAtOnceWithMinusOne) {
     EXPECT_EQ(RunToEnd(L"\"" ZX_INSTALLER_PATH "\""), 255u);
     EXPECT_TRUE(first.held());  // the first one is untouched
     first.Release();
-    EXPECT_EQ(RunToEnd(L"\"" ZX_INSTALLER_PATH "\""), 0u);
+    EXPECT_EQ(RunToEnd(L"\"" ZX_INSTALLER_PATH "\""), 1u);
 }
 
 TEST_F(ProcessEntry, TheGuardDiesWithItsProcess) {
@@ -45,7 +64,7 @@ TEST_F(ProcessEntry, TheGuardDiesWithItsProcess) {
     EXPECT_EQ(RunToEnd(L"\"" ZX_INSTALLER_PATH "\""), 255u);
     ::kill(holder.pid(), SIGKILL);
     holder.Wait();
-    EXPECT_EQ(RunToEnd(L"\"" ZX_INSTALLER_PATH "\""), 0u);
+    EXPECT_EQ(RunToEnd(L"\"" ZX_INSTALLER_PATH "\""), 1u);
 }
 
 TEST(CrashFilter, RunsTheFilterAndStillDiesByTheSignal) {

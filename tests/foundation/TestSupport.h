@@ -71,8 +71,9 @@ protected:
     fs::path root;
 
 private:
-    static constexpr const char* kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR",
-                                                 "TMPDIR", "APPDATA"};
+    static constexpr const char* kVariables[] = {"HOME",   "XDG_CONFIG_HOME", "XDG_DATA_HOME",   "XDG_RUNTIME_DIR",
+                                                 "TMPDIR", "APPDATA",         "DISPLAY",         "WAYLAND_DISPLAY",
+                                                 "ZX_DISPLAY"};
     std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 

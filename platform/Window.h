@@ -7,8 +7,11 @@
 // Windows headers define those names as macros).
 //
 // Threads: a window belongs to the thread that created it and every call on
-// it happens on that thread, except PostWindowMessage, PostThreadQuit and
-// WakeThread, which any thread may call. Each thread has its own queue.
+// it happens on that thread, except PostWindowMessage and IsWindowAlive,
+// which any thread may call. Each thread has its own queue (PostThreadQuit
+// and GetThreadMessage work on the calling thread's).
+// Windows are created on the display thread (the one that opened the
+// display); other threads have queues for posted and quit messages only.
 //
 // The display behind the windows is chosen once per process by OpenDisplay:
 // "headless" (a virtual screen in memory, platform/HeadlessScreen.h) or
@@ -290,6 +293,15 @@ struct MinMaxInfo {
     WinPoint maxTrackSize;
 };
 
+// lParam of WM_WINDOWPOSCHANGED: the new placement (parent-client
+// coordinates for a child, screen coordinates otherwise) and the SWP_* flags
+// of the change.
+struct WindowPosInfo {
+    WindowHandle window = nullptr;
+    int x = 0, y = 0, cx = 0, cy = 0;
+    uint32_t flags = 0;
+};
+
 struct WindowMessage {
     WindowHandle window = nullptr;
     uint32_t message = 0;
@@ -386,6 +398,10 @@ bool IsWindowEnabled(WindowHandle window);
 // Sends WM_WINDOWPOSCHANGED, WM_MOVE and WM_SIZE as they apply.
 bool SetWindowPosition(WindowHandle window, int x, int y, int cx, int cy, uint32_t flags);
 bool RaiseWindow(WindowHandle window);  // top of its z-order band, no activation
+// Keeps a top-level window directly below `reference` in the stacking order
+// from now on, even when `reference` owns it (a drop shadow under its
+// window); null ends that. No activation.
+bool PlaceWindowBelow(WindowHandle window, WindowHandle reference);
 WinRect GetWindowRectangle(WindowHandle window);  // screen coordinates
 WinRect GetClientRectangle(WindowHandle window);  // (0, 0, width, height)
 WinPoint ClientToScreenPoint(WindowHandle window, WinPoint point);

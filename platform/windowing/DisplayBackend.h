@@ -33,9 +33,14 @@ public:
     virtual void MouseWheel(WindowHandle surface, WinPoint client, int delta) = 0;
     // The pointer left the surface.
     virtual void MouseLeft(WindowHandle surface) = 0;
-    // Virtual-key code; the sink keeps the key state for GetKeyStateOf.
+    // Virtual-key code; the sink keeps the key state for GetKeyStateOf. Keys,
+    // text and composition go to the window manager's focus window; their
+    // `surface` (the display's focused surface, may be null) is informative.
     virtual void Key(WindowHandle surface, int virtualKey, bool down, bool repeat) = 0;
-    // Committed text (from the keyboard or the input method).
+    // Committed printable text (from the keyboard or the input method). The
+    // control characters of Enter, Backspace, Tab, Escape and Ctrl+letter are
+    // made from the key events by the window manager, as TranslateMessage
+    // would; a backend does not send them as text.
     virtual void Text(WindowHandle surface, std::wstring_view text) = 0;
     // The input method's uncommitted text; empty text ends the composition.
     virtual void Composition(WindowHandle surface, std::wstring_view text, int caret) = 0;
@@ -50,6 +55,15 @@ public:
     virtual void FocusChanged(WindowHandle surface, bool gained) = 0;
     // The surface's pixels were lost and must be presented again.
     virtual void Exposed(WindowHandle surface) = 0;
+    // A backend that moves and resizes surfaces itself (after HitTest said
+    // HTCAPTION or a border code) reports the start and the end of that
+    // interaction (WM_ENTERSIZEMOVE / WM_EXITSIZEMOVE); the button release
+    // that ends it is not reported as a MouseButton.
+    virtual void MoveSizeLoop(WindowHandle surface, bool started) = 0;
+    // While resizing from the border `hitCode`: the rectangle the window
+    // accepts for `proposed` (its minimum and maximum tracking sizes applied,
+    // the edge opposite the dragged one kept in place).
+    virtual WinRect AdjustSizing(WindowHandle surface, int hitCode, const WinRect& proposed) = 0;
 };
 
 struct SurfaceParams {
@@ -79,6 +93,12 @@ public:
     virtual void MinimizeSurface(WindowHandle surface, bool minimize) = 0;
     virtual void MoveSurface(WindowHandle surface, const WinRect& screenRect) = 0;
     virtual void RaiseSurface(WindowHandle surface, bool activate) = 0;
+    // Keep `surface` directly below `reference` (null: no longer). A desktop
+    // that cannot restack its windows may ignore it.
+    virtual void PlaceSurfaceBelow(WindowHandle surface, WindowHandle reference) {
+        (void)surface;
+        (void)reference;
+    }
     virtual void SetSurfaceTitle(WindowHandle surface, std::wstring_view title) = 0;
     // The window's shape; region.isSet false = rectangular.
     virtual void SetSurfaceShape(WindowHandle surface, const WindowRegion& region) = 0;

@@ -173,7 +173,12 @@ void SdlBackend::RaiseSurface(WindowHandle surface, bool activate) {
     // SDL raises only together with activating; without activation the
     // desktop's own stacking (owners, always-on-top) has to do.
     SdlSurface* s = Find(surface);
-    if (s && activate) SDL_RaiseWindow(s->Window());
+    if (!s || !activate) return;
+    SDL_RaiseWindow(s->Window());
+    // Without a window manager nothing else hands the keyboard to a window
+    // the program activates (a main window after its prompt closed); SDL
+    // only does it for a mapped window.
+    SDL_SetWindowInputFocus(s->Window());
 }
 
 void SdlBackend::SetSurfaceTitle(WindowHandle surface, std::wstring_view title) {

@@ -27,8 +27,11 @@ std::unique_ptr<DisplayBackend> MakeBackend(std::string_view kind, std::string& 
 }  // namespace
 
 DisplaySession& DisplaySession::Get() {
-    static DisplaySession session;
-    return session;
+    // Never destroyed: a process that ends without CloseDisplay (for
+    // instance exit() from inside the display library when the display
+    // server dies) must not talk to the display from a static destructor.
+    static DisplaySession* session = new DisplaySession;
+    return *session;
 }
 
 bool DisplaySession::Open(std::string_view kind, std::string& error) {

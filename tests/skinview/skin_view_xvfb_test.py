@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """skin-view on a real X server through the SDL display: a real mouse and
-keyboard (xdotool) click a button, switch an option, type into an edit, drag
-the window by its caption, and close it with its close button.
+keyboard (xdotool) click a button, switch an option, type into an edit, and
+close it with its close button. (Moving by the caption is the desktop's
+window manager's work, which a bare X server does not have; the headless
+display's tests cover the caption.)
 
 Usage: skin_view_xvfb_test.py SKIN_VIEW TOOLS_DIR SKIN_DIR LAYOUT
 Exit status 77 (skipped) when Xvfb or xdotool is missing."""
@@ -71,13 +73,6 @@ with XDisplay() as display:
         expect("textchanged\tfolder")
         wait_for(lambda: (snapshot.find("folder") or {}).get("text", "").endswith("abc"),
                  what="the typed text in the edit")
-
-        # The title label lies in the caption: dragging it moves the window.
-        close = snapshot.wait_control("closebtn", window="skin-view")
-        x0, y0 = close["x"], close["y"]
-        display.drag(x0 - 200, y0 + 5, x0 - 120, y0 + 65)
-        wait_for(lambda: (lambda c: c and (c["x"], c["y"]) != (x0, y0))(snapshot.find("closebtn")),
-                 what="the window to move")
 
         close = snapshot.find("closebtn")
         display.click(*UiSnapshot.centre(close))

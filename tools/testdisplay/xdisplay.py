@@ -7,6 +7,7 @@ installed, `XDisplay.available()` is false and callers skip."""
 
 import json
 import os
+import select
 import shutil
 import subprocess
 import tempfile
@@ -25,24 +26,41 @@ class XDisplay:
         return shutil.which("Xvfb") is not None and shutil.which("xdotool") is not None
 
     def __enter__(self):
-        for number in range(90, 190):
-            if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
-                continue
-            process = subprocess.Popen(
-                ["Xvfb", f":{number}", "-screen", "0", f"{self.width}x{self.height}x24", "-nolisten", "tcp"],
-                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            deadline = time.monotonic() + 20
-            while time.monotonic() < deadline and process.poll() is None:
-                if os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                    self.number = number
-                    self.process = process
-                    return self
-                time.sleep(0.05)
-            process.kill()
-            process.wait()
-        raise RuntimeError("no Xvfb display could be started")
+        # Xvfb picks a free display number itself and writes it to the pipe
+        # once it accepts clients, so tests running side by side never race
+        # for the same number.
+        read_end, write_end = os.pipe()
+        try:
+            self.process = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.width}x{self.height}x24",
+                 "-nolisten", "tcp"],
+                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                pass_fds=(write_end,))
+            os.close(write_end)
+            write_end = None
+            text = b""
+            deadline = time.monotonic() + 30
+            while not text.endswith(b"\n") and time.monotonic() < deadline:
+                ready, _, _ = select.select([read_end], [], [], 0.2)
+                if ready:
+                    chunk = os.read(read_end, 64)
+                    if not chunk:
+                        break
+                    text += chunk
+            if text.strip().isdigit():
+                self.number = int(text)
+                return self
+            self._stop()
+            raise RuntimeError("no Xvfb display could be started")
+        finally:
+            os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
 
     def __exit__(self, *exc):
+        self._stop()
+
+    def _stop(self):
         if self.process:
             self.process.terminate()
             try:
@@ -50,6 +68,7 @@ class XDisplay:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+            self.process = None
 
     @property
     def name(self):
@@ -66,12 +85,38 @@ class XDisplay:
         subprocess.run(["xdotool", *map(str, args)], env=self.env(), check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
 
+    def _location(self):
+        out = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=self.env(), check=True,
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=30).stdout
+        return dict(line.split("=", 1) for line in out.split() if "=" in line)
+
+    def pointer(self):
+        values = self._location()
+        return int(values["X"]), int(values["Y"])
+
+    def title_under_pointer(self):
+        """The title of the top-level window the pointer is over, as the X
+        server sees it (a window a program has just created may not be
+        there yet), or None."""
+        window = self._location().get("WINDOW")
+        if not window:
+            return None
+        result = subprocess.run(["xdotool", "getwindowname", window], env=self.env(), stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, text=True, timeout=30)
+        return result.stdout.rstrip("\n") if result.returncode == 0 else None
+
+    def hover(self, x, y):
+        # "--sync" waits for the pointer to move, which it never does when it
+        # is already there (xdotool then gives up only after 15 seconds).
+        if self.pointer() != (x, y):
+            self.xdotool("mousemove", "--sync", x, y)
+
     def click(self, x, y, button=1):
-        self.xdotool("mousemove", "--sync", x, y)
+        self.hover(x, y)
         self.xdotool("click", button)
 
     def drag(self, x0, y0, x1, y1):
-        self.xdotool("mousemove", "--sync", x0, y0)
+        self.hover(x0, y0)
         self.xdotool("mousedown", 1)
         self.xdotool("mousemove", "--sync", (x0 + x1) // 2, (y0 + y1) // 2)
         self.xdotool("mousemove", "--sync", x1, y1)
@@ -81,7 +126,16 @@ class XDisplay:
         self.xdotool("type", "--delay", 30, text)
 
     def key(self, *keys):
+        """Keys go to the window under the pointer: without a window
+        manager the server's focus follows the pointer."""
         self.xdotool("key", *keys)
+
+    def screenshot(self, path, box=None):
+        """Saves the screen, or the (left, top, right, bottom) part of it, as
+        a PNG. Needs Pillow built with X support (Debian's python3-pil);
+        raises ImportError without it."""
+        from PIL import ImageGrab
+        ImageGrab.grab(bbox=box, xdisplay=self.name).save(path)
 
 
 def wait_for(predicate, timeout=30.0, interval=0.05, what="condition"):

@@ -1,0 +1,505 @@
+"""What every end-to-end run of the installer needs: a private home that the
+installer and every program it starts see instead of the user's, the
+download server (nginx serving the demo package), the analytics endpoint,
+a private X server, and the installer itself with the inspection file
+through which a test sees its windows and finds what to click.
+
+Used by the scenarios in this folder and by scripts/demo.sh."""
+
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import urllib.request
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOOLS = os.path.join(os.path.dirname(os.path.dirname(HERE)), "tools")
+sys.path.insert(0, os.path.join(TOOLS, "testdisplay"))
+from xdisplay import UiSnapshot, XDisplay, wait_for  # noqa: E402,F401  (re-exported)
+
+MAIN_TITLE = "Zorvix视频转换器"
+PROMPT_TITLE = "消息框"
+PRODUCT_ID = "ZXZaduvEzerir"
+PRODUCT_EXE = "ZXZaduvEzerirsion.exe"
+TIP_CAPTION = "温馨提示"
+RUNNING_TEXT = "安装程序检测到Zorvix视频转换器\r\n正在运行，请退出程序后再安装"
+PROGRESS_START = "正在安装中:0%，请稍候..."
+# "请耐心等待" once the download started more than a minute ago.
+PROGRESS_TEXT = re.compile(r"^正在安装中:(\d+)%，(?:请稍候|请耐心等待)\.\.\.$")
+
+# The control that only its page shows, for each page of the main window.
+PAGE_MARKERS = {0: "defaultInstallBtn", 1: "installDirEdit", 2: "progressLb", 3: "openProduceBtn"}
+PAGE_NAMES = {0: "welcome", 1: "custom install", 2: "progress", 3: "finished"}
+
+# The installation records' key below the key store's root (names are kept
+# in lower case there, one file per value).
+REGISTRY_KEY = ("software", "tarvosoft", "zxzaduvezerir")
+REG_SZ = 1
+
+
+class ScenarioFailure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise ScenarioFailure(message)
+
+
+# ---- the private home -------------------------------------------------------
+
+class Sandbox:
+    """A folder that stands in for the user's home, configuration, data,
+    roaming application data and runtime folders. Wiped when created."""
+
+    def __init__(self, root):
+        self.root = os.path.abspath(root)
+        if os.path.lexists(self.root):
+            shutil.rmtree(self.root)
+        self.home = os.path.join(self.root, "home")
+        self.config = os.path.join(self.home, ".config")
+        self.data = os.path.join(self.home, ".local", "share")
+        self.appdata = os.path.join(self.root, "appdata")
+        self.runtime = os.path.join(self.root, "runtime")
+        for folder in (self.config, self.data, self.appdata, self.runtime):
+            os.makedirs(folder)
+        os.chmod(self.runtime, 0o700)
+
+    def path(self, *parts):
+        return os.path.join(self.root, *parts)
+
+    def env(self, **extra):
+        """The environment the installer runs in: nothing of the real user's
+        folders, no inherited package misbehaviours."""
+        env = dict(os.environ)
+        for name in ("ZX_DEMO_PACKAGE_MODE", "ZX_DEMO_UNINSTALL_MODE", "ZX_UI_INSPECT", "TARVO_ANALYTICS_URL"):
+            env.pop(name, None)
+        env.update(HOME=self.home, XDG_CONFIG_HOME=self.config, XDG_DATA_HOME=self.data,
+                   XDG_RUNTIME_DIR=self.runtime, APPDATA=self.appdata)
+        env.update(extra)
+        return env
+
+    def default_folders(self):
+        """Where the installer may propose to install for this account: the
+        roaming folder for an administrator, else the programs folder."""
+        programs = "/opt" if os.geteuid() == 0 else os.path.join(self.home, ".local", "opt")
+        return [os.path.join(self.appdata, "zorvix", PRODUCT_ID), os.path.join(programs, PRODUCT_ID)]
+
+    # The installation records in the file-backed key store.
+    def _value_file(self, name):
+        return os.path.join(self.config, "registry", *REGISTRY_KEY, name.lower() + ".val")
+
+    def registry(self, name):
+        """The text of a string value, or None when it does not exist."""
+        try:
+            with open(self._value_file(name), "rb") as f:
+                raw = f.read()
+        except FileNotFoundError:
+            return None
+        check(len(raw) >= 4, f"registry value {name} is shorter than its type field")
+        kind = int.from_bytes(raw[:4], "little")
+        check(kind == REG_SZ, f"registry value {name} has type {kind}, not a string")
+        text = raw[4:].decode("utf-16-le")
+        return text.split("\0", 1)[0]
+
+    def write_registry(self, name, text):
+        path = self._value_file(name)
+        os.makedirs(os.path.dirname(path), mode=0o700, exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(REG_SZ.to_bytes(4, "little") + text.encode("utf-16-le"))
+
+    def product_data_folder(self):
+        return os.path.join(self.appdata, "TarvoData", PRODUCT_ID)
+
+    def staged_analytics(self):
+        """Records the tracker kept for a later run (it could not send them)."""
+        path = os.path.join(self.data, "TVLocal", PRODUCT_ID + ".downloader",
+                            PRODUCT_ID + ".downloader_TVSStaging.txt")
+        records = []
+        try:
+            with open(path, encoding="utf-8") as f:
+                for line in f:
+                    if line.strip():
+                        records.append(json.loads(line))
+        except FileNotFoundError:
+            pass
+        return records
+
+
+def read_ini(path):
+    """{section: {key: value}} of an INI file; names as written."""
+    sections = {}
+    current = None
+    with open(path, encoding="utf-8-sig") as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("[") and "]" in line:
+                current = sections.setdefault(line[1:line.index("]")].strip(), {})
+            elif "=" in line and current is not None:
+                key, _, value = line.partition("=")
+                current[key.strip()] = value.strip()
+    return sections
+
+
+# ---- servers ------------------------------------------------------------------
+
+class DownloadServer:
+    """nginx serving the demo package under /software/231, which redirects
+    to /packages/<md5>/<name> as the real download server does."""
+
+    def __init__(self, workdir, package, limit_rate=None):
+        self.workdir = os.path.abspath(workdir)
+        self.package = os.path.abspath(package)
+        self.limit_rate = limit_rate
+        self.process = None
+        self.port = self.md5 = self.final_path = None
+
+    def __enter__(self):
+        os.makedirs(self.workdir, exist_ok=True)
+        args = [sys.executable, os.path.join(TOOLS, "testserver", "nginx_fixture.py"),
+                "--workdir", self.workdir, "--package", self.package]
+        if self.limit_rate:
+            args += ["--limit-rate", self.limit_rate]
+        self.process = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+                                        cwd=os.path.join(TOOLS, "testserver"))
+        line = self.process.stdout.readline().split()
+        if len(line) != 6 or line[0] != "PORT":
+            self.__exit__()
+            raise ScenarioFailure(f"nginx did not start; see {self.workdir}/error.log")
+        self.port, self.md5, self.final_path = int(line[1]), line[3], line[5]
+        return self
+
+    def __exit__(self, *exc):
+        if self.process:
+            self.process.stdin.close()
+            try:
+                self.process.wait(timeout=15)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+            self.process = None
+
+    @property
+    def url(self):
+        return f"http://127.0.0.1:{self.port}/software/231"
+
+    def _link(self):
+        return os.path.join(self.workdir, "www", self.final_path.lstrip("/"))
+
+    def withhold_package(self):
+        """The package's address answers 404 until restore_package()."""
+        os.rename(self._link(), self._link() + ".withheld")
+
+    def restore_package(self):
+        os.rename(self._link() + ".withheld", self._link())
+
+    def package_requests(self):
+        """(method, status) of every request for the package's final address."""
+        out = []
+        try:
+            with open(os.path.join(self.workdir, "access.log"), encoding="utf-8", errors="replace") as f:
+                for line in f:
+                    parts = line.split('"')
+                    if len(parts) < 3:
+                        continue
+                    request = parts[1].split()
+                    if len(request) >= 2 and request[1] == self.final_path:
+                        out.append((request[0], int(parts[2].split()[0])))
+        except FileNotFoundError:
+            pass
+        return out
+
+
+class Collector:
+    """The loopback analytics endpoint; keeps every record it decoded."""
+
+    def __init__(self):
+        self.process = None
+        self.port = None
+
+    def __enter__(self):
+        self.process = subprocess.Popen(
+            [sys.executable, os.path.join(TOOLS, "collector-server", "collector_server.py")],
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline().strip()
+        if not line.isdigit():
+            self.__exit__()
+            raise ScenarioFailure("the analytics endpoint did not start")
+        self.port = int(line)
+        return self
+
+    def __exit__(self, *exc):
+        if self.process:
+            self.process.terminate()
+            self.process.wait(timeout=15)
+            self.process = None
+
+    @property
+    def url(self):
+        return f"http://127.0.0.1:{self.port}/collect?project=pc"
+
+    def _control(self):
+        with urllib.request.urlopen(f"http://127.0.0.1:{self.port}/control/records", timeout=10) as reply:
+            return json.loads(reply.read().decode("utf-8"))
+
+    def records(self):
+        """Every record received, in arrival order, with the status its batch got."""
+        return self._control()["records"]
+
+    def bad_requests(self):
+        return [r for r in self._control()["requests"] if r.get("error")]
+
+
+def event_names(records):
+    """(event type, name) of each analytics record: the click's or view's
+    name, or the task's name."""
+    out = []
+    for entry in records:
+        record = entry.get("record", entry)
+        properties = record.get("properties", {})
+        name = properties.get("tv_task_name", properties.get("tv_name", ""))
+        out.append((record.get("event"), name))
+    return out
+
+
+def task_reasons(records, task):
+    return [entry.get("record", entry).get("properties", {}).get("tv_reason")
+            for entry in records if entry.get("record", entry).get("properties", {}).get("tv_task_name") == task]
+
+
+# ---- the installer --------------------------------------------------------------
+
+class Installer:
+    """One run of the installer on a display, seen through its inspection
+    file. `wrapper` (for example ["unshare", "-n"]) is put before the
+    program's command line."""
+
+    def __init__(self, program, sandbox, display, args=(), env=None, wrapper=(), name="installer"):
+        self.program = program
+        self.sandbox = sandbox
+        self.display = display
+        self.snapshot = UiSnapshot(sandbox.path(name + "-ui.jsonl"))
+        self.log_path = sandbox.path(name + ".log")
+        extra = dict(env or {})
+        self.env = sandbox.env(DISPLAY=display.name, ZX_DISPLAY="sdl", ZX_UI_INSPECT=self.snapshot.path, **extra)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.command = [*wrapper, program, *args]
+        self.process = None
+
+    def __enter__(self):
+        self.log = open(self.log_path, "w", encoding="utf-8")
+        self.process = subprocess.Popen(self.command, env=self.env, stdin=subprocess.DEVNULL, stdout=self.log,
+                                        stderr=subprocess.STDOUT, cwd=self.sandbox.root)
+        return self
+
+    def __exit__(self, *exc):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.log.close()
+
+    # What the user sees.
+    def control(self, name, window=MAIN_TITLE):
+        return self.snapshot.find(name, window)
+
+    def page(self):
+        """The page of the main window whose controls are visible, or None."""
+        shown = [page for page, marker in PAGE_MARKERS.items()
+                 if (self.control(marker) or {}).get("visible")]
+        return shown[0] if len(shown) == 1 else None
+
+    def prompt(self):
+        """{name: control} of the open prompt, or {} when none is open."""
+        return {c["name"]: c for c in self.snapshot.controls() if c.get("window") == PROMPT_TITLE}
+
+    def tail(self, lines=40):
+        try:
+            with open(self.log_path, encoding="utf-8", errors="replace") as f:
+                return "".join(f.readlines()[-lines:])
+        except FileNotFoundError:
+            return ""
+
+    def wait_until(self, predicate, what, timeout):
+        def step():
+            value = predicate()
+            if not value and self.process.poll() is not None:
+                value = predicate()  # one last look: the file may have changed just before the end
+                if not value:
+                    raise ScenarioFailure(f"the installer ended (status {self.process.returncode}) while "
+                                          f"waiting for {what}; its output:\n{self.tail()}")
+            return value
+        try:
+            return wait_for(step, timeout, interval=0.1, what=what)
+        except TimeoutError:
+            raise ScenarioFailure(f"timed out waiting for {what}; the screen shows {self.describe()}; "
+                                  f"installer output:\n{self.tail()}") from None
+
+    def describe(self):
+        page = self.page()
+        prompt = self.prompt()
+        parts = [f"page {page} ({PAGE_NAMES.get(page, '?')})"]
+        if prompt:
+            parts.append("prompt " + ", ".join(f"{n}={c.get('text')!r}" for n, c in sorted(prompt.items())))
+        return "; ".join(parts)
+
+    def wait_page(self, page, timeout=60):
+        self.wait_until(lambda: self.page() == page and not self.prompt(),
+                        f"page {page} ({PAGE_NAMES[page]})", timeout)
+
+    def wait_prompt(self, timeout=60, **buttons):
+        """Waits for a prompt; `buttons` name controls it must show with
+        their texts (for example okBtn="是")."""
+        def shown():
+            prompt = self.prompt()
+            if prompt and all((prompt.get(n) or {}).get("text") == t for n, t in buttons.items()):
+                return prompt
+            return None
+        return self.wait_until(shown, f"a prompt with {buttons or 'any buttons'}", timeout)
+
+    def click(self, name, window=MAIN_TITLE, timeout=30):
+        control = self.wait_until(
+            lambda: (lambda c: c if c and c["visible"] and c["enabled"] and c["w"] > 0 else None)(
+                self.control(name, window)),
+            f"{name!r} to be clickable in {window!r}", timeout)
+        # The inspection file knows a window as soon as the program made it;
+        # the X server may map it a moment later, and a click before that
+        # lands on whatever lies below.
+        self.display.hover(*UiSnapshot.centre(control))
+        self.wait_until(lambda: self.display.title_under_pointer() == window,
+                        f"the X server to show {window!r} under {name!r}", timeout)
+        self.display.click(*UiSnapshot.centre(control))
+        return control
+
+    def answer_prompt(self, button, **buttons):
+        """Waits for a prompt (see wait_prompt), clicks one of its buttons
+        and waits until it is gone; returns what the prompt showed."""
+        prompt = self.wait_prompt(**buttons)
+        self.click(button, PROMPT_TITLE)
+        self.wait_until(lambda: not self.prompt(), "the prompt to close", 30)
+        return prompt
+
+    def type_into(self, name, text):
+        """Replaces the text of an edit field by typing, as a user would.
+        xdotool types a character that has no key of its own by binding a
+        spare key to it for a moment; a program that looks the binding up
+        after it was undone gets nothing. So such characters go one at a
+        time, slowly, each once the field shows the one before, and one that
+        got lost is typed again."""
+        self.click(name)
+        self.require_focus(MAIN_TITLE, "typing")
+        self.display.key("ctrl+a")
+        typed = ""
+        for chunk in re.findall(r"[\x20-\x7e]+|.", text):
+            wanted = typed + chunk
+            attempts = 1 if chunk.isascii() else 3
+            for attempt in range(attempts):
+                self.display.xdotool("type", "--delay", 30 if chunk.isascii() else 300, chunk)
+                try:
+                    wait_for(lambda: (self.control(name) or {}).get("text") == wanted,
+                             60 if attempt == attempts - 1 else 5, interval=0.1)
+                    break
+                except TimeoutError:
+                    shown = (self.control(name) or {}).get("text")
+                    check(shown == typed and attempt < attempts - 1,
+                          f"the field {name!r} reads {shown!r} after typing {wanted!r}")
+            typed = wanted
+
+    def focused_window_title(self):
+        result = subprocess.run(["xdotool", "getwindowfocus", "getwindowname"], env=self.display.env(),
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=30)
+        return result.stdout.strip() if result.returncode == 0 else None
+
+    def require_focus(self, window, purpose):
+        """Keys go to the window that holds the keyboard focus; on a display
+        without a window manager nobody but the program gives it."""
+        try:
+            wait_for(lambda: self.focused_window_title() == window, 10, interval=0.1, what="the keyboard focus")
+        except TimeoutError:
+            raise ScenarioFailure(f"the {window!r} window does not hold the keyboard focus (the X server's "
+                                  f"focus is {self.focused_window_title() or 'on no window'}), so it cannot "
+                                  f"take {purpose}; the screen shows {self.describe()}") from None
+
+    def keys_to_window(self, *keys, window=MAIN_TITLE):
+        """Presses keys for a window (the main window or the open prompt)."""
+        controls = [c for c in self.snapshot.controls() if c.get("window") == window and c.get("w", 0) > 0]
+        check(controls, f"no {window!r} window is on the screen")
+        self.display.hover(*UiSnapshot.centre(controls[0]))
+        self.require_focus(window, " ".join(keys))
+        self.display.key(*keys)
+
+    def wait_exit(self, timeout=60):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise ScenarioFailure(f"the installer did not end within {timeout} s; the screen shows "
+                                  f"{self.describe()}; output:\n{self.tail()}") from None
+
+    def running(self):
+        return self.process.poll() is None
+
+
+# ---- programs that stand in for a user's machine --------------------------------
+
+def install_package_directly(package, folder, sandbox, modes=""):
+    """Installs the demo package into `folder` the way an earlier installer
+    run would have (the package alone, its status lines discarded)."""
+    env = sandbox.env()
+    if modes:
+        env["ZX_DEMO_PACKAGE_MODE"] = modes
+    result = subprocess.run([package, "/S", "-console=show", "-dsc=false", "-ssc=false", f"-instdir={folder}"],
+                            env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    check(result.returncode == 0 and b"State=Success" in result.stdout,
+          f"the demo package did not install into {folder}: {result.stderr.decode(errors='replace')}")
+
+
+def watch_product_starts(folder):
+    """Puts a recorder in front of the installed product: every start is
+    appended to the file that ZX_E2E_PRODUCT_LOG names in the installer's
+    environment (which what it starts inherits): the working folder, then
+    the product's own output, as the real program runs with the same
+    arguments."""
+    exe = os.path.join(folder, PRODUCT_EXE)
+    real = exe + ".real"
+    os.rename(exe, real)
+    with open(exe, "w") as f:
+        f.write('#!/bin/sh\nprintf "started in %s\\n" "$PWD" >> "$ZX_E2E_PRODUCT_LOG"\n'
+                'exec "$0.real" "$@" >> "$ZX_E2E_PRODUCT_LOG" 2>&1\n')
+    os.chmod(exe, 0o755)
+
+
+def read_text(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            return f.read()
+    except FileNotFoundError:
+        return ""
+
+
+class RunningProduct:
+    """A long-running process whose program file is named like the product,
+    as the installer's process check sees a product the user left open."""
+
+    def __init__(self, sandbox):
+        folder = sandbox.path("running-product")
+        os.makedirs(folder, exist_ok=True)
+        self.program = os.path.join(folder, PRODUCT_EXE)
+        shutil.copy(shutil.which("sleep"), self.program)
+        self.process = None
+
+    def __enter__(self):
+        self.process = subprocess.Popen([self.program, "600"], stdin=subprocess.DEVNULL)
+        # The installer finds it by its program file, which /proc shows at once.
+        wait_for(lambda: os.path.basename(os.readlink(f"/proc/{self.process.pid}/exe")) == PRODUCT_EXE, 10,
+                 what="the stand-in product to run")
+        return self
+
+    def __exit__(self, *exc):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            self.process.wait()
+
+    def running(self):
+        return self.process.poll() is None

@@ -1,5 +1,6 @@
 #include "skinui/controls/ButtonUI.h"
 
+#include "platform/Window.h"
 #include "skinui/core/AttributeValues.h"
 
 namespace SkinUI {
@@ -62,22 +63,59 @@ void CButtonUI::PaintButtonImages(CRenderCanvas& canvas, unsigned ignoredState)
     auto draw = [&](TDrawInfo& image) { return !image.IsEmpty() && DrawImage(canvas, image); };
     auto drawNormal = [&] {
         if ((state & UISTATE_FOCUSED) && draw(m_focusedImage)) return;
-        draw(m_normalImage);
+        if (m_fadeDelta) DrawFadeBlend(canvas);
+        else draw(m_normalImage);
     };
     if (state & UISTATE_DISABLED) {
-        if (m_disabledBkColor) canvas.FillRect(m_rcPaint, m_disabledBkColor);
+        if (m_disabledBkColor) canvas.FillRect(m_rcPaint, PaintColor(m_disabledBkColor));
         if (!draw(m_disabledImage)) drawNormal();
     } else if (state & UISTATE_PUSHED) {
-        if (m_pushedBkColor) canvas.FillRect(m_rcPaint, m_pushedBkColor);
+        if (m_pushedBkColor) canvas.FillRect(m_rcPaint, PaintColor(m_pushedBkColor));
         if (!draw(m_pushedImage)) draw(m_normalImage);
     } else if (state & UISTATE_HOT) {
-        if (m_hotBkColor) canvas.FillRect(m_rcPaint, m_hotBkColor);
-        if (!draw(m_hotImage)) draw(m_normalImage);
+        if (m_hotBkColor) canvas.FillRect(m_rcPaint, PaintColor(m_hotBkColor));
+        if (m_fadeDelta) DrawFadeBlend(canvas);
+        else if (!draw(m_hotImage)) draw(m_normalImage);
         hotForeDrawn = draw(m_hotForeImage);
     } else {
         drawNormal();
     }
     if (!hotForeDrawn) draw(m_foreImage);
+}
+
+bool CButtonUI::DrawImageFaded(CRenderCanvas& canvas, TDrawInfo& image, uint8_t alpha)
+{
+    if (image.IsEmpty()) return false;
+    if (alpha == 0) return true;
+    image.Parse();
+    TDrawInfo faded = image;
+    faded.fade = static_cast<uint8_t>((image.fade * alpha + 127) / 255);
+    return DrawImage(canvas, faded);
+}
+
+void CButtonUI::DrawFadeBlend(CRenderCanvas& canvas)
+{
+    if (m_hotImage.IsEmpty()) {
+        DrawImage(canvas, m_normalImage);
+        return;
+    }
+    DrawImageFaded(canvas, m_normalImage, m_fadeValue);
+    DrawImageFaded(canvas, m_hotImage, static_cast<uint8_t>(255 - m_fadeValue));
+}
+
+void CButtonUI::StartFade()
+{
+    if (m_fadeDelta && m_manager) m_manager->SetTimer(this, kFadeTimerId, kFadeIntervalMs);
+}
+
+void CButtonUI::StepFade()
+{
+    const bool hot = (m_buttonState & UISTATE_HOT) != 0;
+    const int target = hot ? 0 : 255;
+    const int value = hot ? std::max(0, m_fadeValue - m_fadeDelta) : std::min(255, m_fadeValue + m_fadeDelta);
+    m_fadeValue = static_cast<uint8_t>(value);
+    Invalidate();
+    if (value == target && m_manager) m_manager->KillTimer(this, kFadeTimerId);
 }
 
 void CButtonUI::PaintText(CRenderCanvas& canvas) { PaintButtonText(canvas, 0, 0); }
@@ -143,6 +181,7 @@ void CButtonUI::DoEvent(TEventUI& event)
         if (m_rcItem.Contains(event.mouse) && IsEnabled() && !(m_buttonState & UISTATE_HOT)) {
             m_buttonState |= UISTATE_HOT;
             Invalidate();
+            StartFade();
             if (m_manager) m_manager->SendNotification(this, L"mouseenter", event.wParam, event.lParam);
         }
         return;
@@ -150,6 +189,7 @@ void CButtonUI::DoEvent(TEventUI& event)
         if (!m_rcItem.Contains(event.mouse) && IsEnabled() && (m_buttonState & UISTATE_HOT)) {
             m_buttonState &= ~UISTATE_HOT;
             Invalidate();
+            StartFade();
             if (m_manager) m_manager->SendNotification(this, L"mouseleave", event.wParam, event.lParam);
         }
         return;
@@ -160,7 +200,14 @@ void CButtonUI::DoEvent(TEventUI& event)
         }
         break;
     case UIEVENT_SETCURSOR:
-        return;  // the hand cursor is the window host's business
+        platform::SetCursorShape(platform::CursorShape::Hand);
+        return;
+    case UIEVENT_TIMER:
+        if (event.wParam == kFadeTimerId && m_fadeDelta) {
+            StepFade();
+            return;
+        }
+        break;
     default:
         break;
     }

@@ -1,7 +1,9 @@
 #pragma once
 // A label with state images (normal, hot, pushed, focused, disabled), a
 // fore image, state background and text colours, and centred text. Its
-// state bits are set by the window host's input events.
+// state bits are set by the window host's input events. With a fade step
+// ("fadedelta") the hot image fades in over the normal one, and out again,
+// driven by a 30 ms control timer.
 #include "skinui/controls/LabelUI.h"
 
 namespace SkinUI {
@@ -23,7 +25,15 @@ public:
     unsigned GetFlags() const override;
     bool Activate() override;
 
+    // The fade timer's control timer id and period.
+    static constexpr unsigned kFadeTimerId = 11;
+    static constexpr unsigned kFadeIntervalMs = 30;
+
     unsigned GetButtonState() const { return m_buttonState; }
+    // Opacity of the normal image (255 at rest); the hot image is drawn with
+    // 255 minus it. Moves only with a fade step.
+    uint8_t GetFadeValue() const { return m_fadeValue; }
+    uint8_t GetFadeDelta() const { return m_fadeDelta; }
     void SetButtonState(unsigned state);
 
     void SetNormalImage(std::wstring_view d) { SetImage(m_normalImage, d); }
@@ -45,6 +55,12 @@ protected:
     void PaintButtonImages(CRenderCanvas& canvas, unsigned ignoredState);
     void PaintButtonText(CRenderCanvas& canvas, unsigned ignoredState, UIColor overrideColor);
     void RefreshStateBits();
+    // Draws an image with its own fade scaled by `alpha` (0 draws nothing).
+    bool DrawImageFaded(CRenderCanvas& canvas, TDrawInfo& image, uint8_t alpha);
+    // The normal image at the fade value with the hot image over it.
+    void DrawFadeBlend(CRenderCanvas& canvas);
+    void StartFade();
+    void StepFade();
 
     unsigned m_buttonState = 0;
     TDrawInfo m_normalImage, m_hotImage, m_pushedImage, m_focusedImage, m_disabledImage;
@@ -52,6 +68,7 @@ protected:
     UIColor m_hotBkColor = 0, m_pushedBkColor = 0, m_disabledBkColor = 0;
     UIColor m_hotTextColor = 0, m_pushedTextColor = 0, m_focusedTextColor = 0;
     uint8_t m_fadeDelta = 0;
+    uint8_t m_fadeValue = 255;
 };
 
 }  // namespace SkinUI

@@ -2,6 +2,7 @@
 
 #include "skinui/core/AttributeValues.h"
 #include "skinui/core/MultiLanguage.h"
+#include "skinui/render/HslAdjust.h"
 
 namespace SkinUI {
 
@@ -423,11 +424,12 @@ bool CControlUI::DoPaint(CRenderCanvas& canvas, const UIRect& paint, CControlUI*
 void CControlUI::PaintBkColor(CRenderCanvas& canvas)
 {
     if (m_bkColor == 0) return;
+    const UIColor color1 = PaintColor(m_bkColor);
     if (m_bkColor2 != 0) {
-        if (m_bkColor3 != 0) canvas.FillGradient3(m_rcItem, m_bkColor, m_bkColor2, m_bkColor3);
-        else canvas.FillGradient(m_rcItem, m_bkColor, m_bkColor2);
+        if (m_bkColor3 != 0) canvas.FillGradient3(m_rcItem, color1, PaintColor(m_bkColor2), PaintColor(m_bkColor3));
+        else canvas.FillGradient(m_rcItem, color1, PaintColor(m_bkColor2));
     } else {
-        canvas.FillRect((m_bkColor >> 24) == 0xFF ? m_rcPaint : m_rcItem, m_bkColor);
+        canvas.FillRect((m_bkColor >> 24) == 0xFF ? m_rcPaint : m_rcItem, color1);
     }
 }
 
@@ -442,8 +444,9 @@ void CControlUI::PaintText(CRenderCanvas&) {}
 
 void CControlUI::PaintBorder(CRenderCanvas& canvas)
 {
-    const UIColor color = (m_focused && m_focusBorderColor != 0) ? m_focusBorderColor : m_borderColor;
-    if (color == 0) return;
+    const UIColor set = (m_focused && m_focusBorderColor != 0) ? m_focusBorderColor : m_borderColor;
+    if (set == 0) return;
+    const UIColor color = PaintColor(set);
     const UIRect& s = m_borderSize;
     if (s.left <= 0 && s.top <= 0 && s.right <= 0 && s.bottom <= 0) return;
     if ((m_borderRound.cx > 0 || m_borderRound.cy > 0) && s.left > 0)
@@ -511,7 +514,8 @@ bool CControlUI::DrawImage(CRenderCanvas& canvas, TDrawInfo& info)
 {
     info.Parse();
     if (info.imageName.empty() || !m_manager) return false;
-    const TImageInfo* image = m_manager->GetImageEx(info.imageName, info.resType, info.mask);
+    const TImageInfo* image = info.hsl ? m_manager->GetImageHsl(info.imageName, info.resType, info.mask)
+                                       : m_manager->GetImageEx(info.imageName, info.resType, info.mask);
     if (!image) return false;
     UIRect dest = m_rcItem;
     if (info.hasDest) {
@@ -524,6 +528,8 @@ bool CControlUI::DrawImage(CRenderCanvas& canvas, TDrawInfo& info)
     canvas.DrawImage(*image, params, m_rcPaint);
     return true;
 }
+
+UIColor CControlUI::PaintColor(UIColor color) const { return m_colorHsl ? ApplyProcessHsl(color) : color; }
 
 std::wstring CControlUI::DisplayText(const std::wstring& text) const { return ApplyMultiLanguage(text); }
 

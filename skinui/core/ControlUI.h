@@ -170,6 +170,9 @@ public:
     bool DrawImage(CRenderCanvas& canvas, TDrawInfo& info);
 
 protected:
+    // A set (non-zero) colour as painted: with "colorhsl", recoloured by the
+    // process-wide HSL setting.
+    UIColor PaintColor(UIColor color) const;
     // The text after MultiLanguage substitution.
     std::wstring DisplayText(const std::wstring& text) const;
 

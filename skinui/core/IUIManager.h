@@ -29,6 +29,12 @@ public:
     virtual const CFont* GetFont(int id) = 0;
     virtual const CFont* GetDefaultFont() = 0;
     virtual const TImageInfo* GetImageEx(const std::wstring& name, const std::wstring& type, UIColor mask) = 0;
+    // The image as images described with hsl='true' are drawn: recoloured
+    // by the process-wide HSL setting while it is on.
+    virtual const TImageInfo* GetImageHsl(const std::wstring& name, const std::wstring& type, UIColor mask)
+    {
+        return GetImageEx(name, type, mask);
+    }
     virtual UIColor GetDefaultFontColor() const = 0;
     virtual UIColor GetDefaultDisabledColor() const = 0;
 

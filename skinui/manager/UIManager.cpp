@@ -1,15 +1,15 @@
 #include "skinui/manager/UIManager.h"
 
+#include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/Resources.h"
 #include "platform/Text.h"
 #include "skinui/core/AttributeValues.h"
 #include "skinui/markup/SkinSource.h"
-#include "skinui/render/Canvas.h"
+#include "skinui/render/HslAdjust.h"
 #include "skinui/render/ImageDecoder.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace SkinUI {
 namespace {
@@ -26,12 +26,6 @@ SharedResources& Shared()
 {
     static SharedResources shared;
     return shared;
-}
-
-uint32_t TickCount()
-{
-    using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 std::unique_ptr<TImageInfo> LoadImage(const std::wstring& name, const std::wstring& type, UIColor mask)
@@ -102,21 +96,18 @@ CUIManager::CUIManager() = default;
 
 CUIManager::~CUIManager()
 {
+    LeaveManagerList();
+    KillAllTimers();
     // The trees' destructors call back into this manager (ReapObjects).
     m_root.reset();
     m_delayedDeletions.clear();
 }
 
-void CUIManager::Init(platform::WindowHandle window, std::wstring_view name)
-{
-    m_bound = true;
-    m_window = window;
-    m_name = name;
-}
-
 void CUIManager::AddDelayedDeletion(CControlUI* control)
 {
-    if (control) m_delayedDeletions.emplace_back(control);
+    if (!control) return;
+    m_delayedDeletions.emplace_back(control);
+    WakeForAsync();
 }
 
 bool CUIManager::InAttachedTree(const CControlUI* control) const
@@ -126,25 +117,43 @@ bool CUIManager::InAttachedTree(const CControlUI* control) const
     return control == m_root.get();
 }
 
+void CUIManager::ForgetTree()
+{
+    if (m_mouseCapture && m_window) platform::ReleaseMouseCapture();
+    m_mouseCapture = false;
+    m_hover = m_pressed = m_keyControl = nullptr;
+    m_leaveListeners.clear();
+    for (CControlUI** watched : m_watches) *watched = nullptr;
+    {
+        std::lock_guard guard(m_asyncLock);
+        m_asyncQueue.clear();
+    }
+    m_names.clear();
+    m_postPaint.clear();
+    m_nativeWindows.clear();
+    KillAllTimers();
+}
+
 bool CUIManager::AttachRoot(CControlUI* root)
 {
     if (!root) return false;
     SetFocus(nullptr);
     if (m_root) {
-        {
-            std::lock_guard guard(m_asyncLock);
-            m_asyncQueue.clear();
-        }
-        m_names.clear();
+        // The old tree may be the one whose handler runs now: it gets nothing
+        // more and is destroyed at the next asynchronous pass.
+        ForgetTree();
         m_delayedDeletions.push_back(std::move(m_root));
+        WakeForAsync();
+    } else {
+        m_hover = m_pressed = m_keyControl = nullptr;
     }
     m_root.reset(root);
     m_layoutRequested = true;
     m_firstLayout = true;
     m_tabOrderStale = true;
-    m_dirty = {0, 0, m_clientSize.cx, m_clientSize.cy};
     root->SetManager(this, nullptr, true);
     RegisterNames();
+    Invalidate({0, 0, m_clientSize.cx, m_clientSize.cy});
     return true;
 }
 
@@ -189,19 +198,46 @@ bool CUIManager::RenameControl(CControlUI* control, const std::wstring& oldName,
     return true;
 }
 
+namespace {
+// True for the control itself and every control below it: a subtree taken
+// out of the tree is reaped through its top only.
+bool IsWithin(const CControlUI* control, const CControlUI* top)
+{
+    for (; control; control = control->GetParent())
+        if (control == top) return true;
+    return false;
+}
+}  // namespace
+
 void CUIManager::ReapObjects(CControlUI* control)
 {
-    if (m_focus == control) m_focus = nullptr;
+    if (!control) return;
+    auto gone = [control](const CControlUI* c) { return IsWithin(c, control); };
+    if (gone(m_focus)) m_focus = nullptr;
+    if (gone(m_hover)) m_hover = nullptr;
+    if (gone(m_keyControl)) m_keyControl = nullptr;
+    if (gone(m_pressed)) {
+        m_pressed = nullptr;
+        if (m_mouseCapture && m_window) platform::ReleaseMouseCapture();
+        m_mouseCapture = false;
+    }
+    std::erase_if(m_leaveListeners, gone);
+    for (CControlUI** watched : m_watches)
+        if (gone(*watched)) *watched = nullptr;
+    std::erase_if(m_postPaint, gone);
+    std::erase_if(m_nativeWindows, [&](const NativeWindowRecord& r) { return gone(r.control); });
     for (auto it = m_names.begin(); it != m_names.end();) {
-        if (it->second == control) it = m_names.erase(it);
+        if (gone(it->second)) it = m_names.erase(it);
         else ++it;
     }
-    KillTimer(control);
+    for (const TimerRecord& record : m_timers)
+        if (gone(record.control) && !record.killed && record.window) platform::KillWindowTimer(record.window, record.systemId);
+    std::erase_if(m_timers, [&](const TimerRecord& r) { return gone(r.control); });
     {
         std::lock_guard guard(m_asyncLock);
-        std::erase_if(m_asyncQueue, [control](const UINotification& n) { return n.sender == control; });
+        std::erase_if(m_asyncQueue, [&](const QueuedNotification& n) { return gone(n.msg.sender); });
     }
-    for (auto& [group, members] : m_optionGroups) std::erase(members, control);
+    for (auto& [group, members] : m_optionGroups) std::erase_if(members, gone);
 }
 
 // ---- window attributes ----------------------------------------------------
@@ -220,7 +256,16 @@ void CUIManager::SetWindowAttribute(std::wstring_view name, std::wstring_view va
     auto is = [name](std::wstring_view key) { return platform::EqualsNoCase(name, key); };
     if (is(L"size")) {
         m_initSize = ParseSize(value);
-        if (!m_root) SetClientSize(m_initSize);
+        if (!m_root) {
+            if (m_window) {
+                platform::SetWindowPosition(m_window, 0, 0, m_initSize.cx, m_initSize.cy,
+                                            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                const platform::WinRect client = platform::GetClientRectangle(m_window);
+                SetClientSize({client.Width(), client.Height()});
+            } else {
+                SetClientSize(m_initSize);
+            }
+        }
     } else if (is(L"sizebox")) m_sizeBox = ParseRect(value);
     else if (is(L"caption")) m_caption = ParseRect(value);
     else if (is(L"roundcorner")) m_roundCorner = ParseSize(value);
@@ -315,6 +360,35 @@ const TImageInfo* CUIManager::GetImageEx(const std::wstring& name, const std::ws
     return loaded;
 }
 
+const TImageInfo* CUIManager::GetImageHsl(const std::wstring& name, const std::wstring& type, UIColor mask)
+{
+    const TImageInfo* image = GetImageEx(name, type, mask);
+    const HslSetting hsl = GetProcessHsl();
+    if (!image || !hsl.enabled || hsl.shift.IsIdentity()) return image;
+    HslImage& slot = m_hslImages[name];
+    if (!slot.image || slot.generation != hsl.generation || slot.source != image) {
+        slot.image = AdjustImageHsl(*image, hsl.shift);
+        slot.generation = hsl.generation;
+        slot.source = image;
+    }
+    return slot.image ? slot.image.get() : image;
+}
+
+void CUIManager::SetHSL(bool enable, int hue, int saturation, int lightness)
+{
+    SetProcessHsl(enable, ClampHslShift(hue, saturation, lightness));
+    for (CUIManager* manager : GetManagers()) manager->Invalidate({0, 0, manager->m_clientSize.cx, manager->m_clientSize.cy});
+}
+
+bool CUIManager::GetHSL(int* hue, int* saturation, int* lightness)
+{
+    const HslSetting hsl = GetProcessHsl();
+    if (hue) *hue = hsl.shift.hue;
+    if (saturation) *saturation = hsl.shift.saturation;
+    if (lightness) *lightness = hsl.shift.lightness;
+    return hsl.enabled;
+}
+
 void CUIManager::AddDefaultAttributeList(std::wstring_view controlClass, std::wstring_view list, bool shared)
 {
     auto& table = shared ? Shared().defaultAttributes : m_defaultAttributes;
@@ -352,7 +426,7 @@ void CUIManager::SendNotification(CControlUI* sender, std::wstring_view type, ui
 
 void CUIManager::SendNotification(UINotification& msg, bool async, bool coalesce)
 {
-    msg.timestamp = TickCount();
+    msg.timestamp = platform::GetTickCount();
     if (msg.sender && msg.virtualWnd.empty()) {
         for (CControlUI* c = msg.sender; c; c = c->GetParent()) {
             if (!c->GetVirtualWnd().empty()) {
@@ -362,38 +436,67 @@ void CUIManager::SendNotification(UINotification& msg, bool async, bool coalesce
         }
     }
     if (async) {
-        std::lock_guard guard(m_asyncLock);
-        if (coalesce) {
-            for (auto& queued : m_asyncQueue) {
-                if (queued.sender == msg.sender && queued.type == msg.type) {
-                    queued.wParam = msg.wParam;
-                    queued.lParam = msg.lParam;
-                    queued.mouse = msg.mouse;
-                    queued.timestamp = msg.timestamp;
-                    return;
+        {
+            std::lock_guard guard(m_asyncLock);
+            if (m_windowGone) return;  // nobody will ever deliver it
+            bool merged = false;
+            if (coalesce) {
+                for (auto& [serial, queued] : m_asyncQueue) {
+                    if (queued.sender == msg.sender && queued.type == msg.type) {
+                        queued.wParam = msg.wParam;
+                        queued.lParam = msg.lParam;
+                        queued.mouse = msg.mouse;
+                        queued.timestamp = msg.timestamp;
+                        merged = true;
+                        break;
+                    }
                 }
             }
+            if (!merged) m_asyncQueue.push_back({m_nextAsyncSerial++, msg});
         }
-        m_asyncQueue.push_back(msg);
+        WakeForAsync();
         return;
     }
-    if (msg.sender)
-        for (auto& hook : msg.sender->OnNotifyHooks) hook(msg);
+    Deliver(msg);
+}
+
+void CUIManager::Deliver(UINotification& msg)
+{
+    // Filled here, on the UI thread: workers that queue cannot read it.
+    msg.mouse = m_lastMouse;
+    Watch sender(*this, msg.sender);
+    for (size_t i = 0; sender.get() && i < sender.get()->OnNotifyHooks.size(); ++i)
+        sender.get()->OnNotifyHooks[i](msg);
     // By index: a notifier may add or remove notifiers while it runs.
     for (size_t i = 0; i < m_notifiers.size(); ++i) m_notifiers[i]->Notify(msg);
 }
 
+void CUIManager::WakeForAsync()
+{
+    std::lock_guard guard(m_asyncLock);
+    if (m_asyncPosted || !m_window) return;
+    m_asyncPosted = platform::PostWindowMessage(m_window, kAsyncNotifyMessage, 0, 0);
+}
+
 void CUIManager::ProcessAsyncNotifications()
 {
-    std::vector<UINotification> queue;
+    uint64_t end;
     {
         std::lock_guard guard(m_asyncLock);
-        queue.swap(m_asyncQueue);
+        m_asyncPosted = false;
+        end = m_nextAsyncSerial;
     }
-    for (auto& msg : queue) {
-        if (msg.sender)
-            for (auto& hook : msg.sender->OnNotifyHooks) hook(msg);
-        for (size_t i = 0; i < m_notifiers.size(); ++i) m_notifiers[i]->Notify(msg);
+    // One at a time from the shared queue, so that a handler that destroys a
+    // sender or replaces the tree also removes what is still queued for it.
+    for (;;) {
+        UINotification msg;
+        {
+            std::lock_guard guard(m_asyncLock);
+            if (m_asyncQueue.empty() || m_asyncQueue.front().serial >= end) break;
+            msg = std::move(m_asyncQueue.front().msg);
+            m_asyncQueue.pop_front();
+        }
+        Deliver(msg);
     }
     std::vector<std::unique_ptr<CControlUI>> doomed;
     doomed.swap(m_delayedDeletions);
@@ -404,70 +507,6 @@ size_t CUIManager::PendingAsyncNotifications() const
 {
     std::lock_guard guard(m_asyncLock);
     return m_asyncQueue.size();
-}
-
-// ---- timers and focus -----------------------------------------------------
-
-bool CUIManager::SetTimer(CControlUI* control, unsigned id, unsigned)
-{
-    for (auto& record : m_timers) {
-        if (record.control == control && record.id == id) {
-            if (!record.killed) return false;
-            record.killed = false;
-            return true;
-        }
-    }
-    m_timerCounter = (m_timerCounter + 1) % 255;
-    m_timers.push_back({control, id, m_timerCounter, false});
-    return true;
-}
-
-bool CUIManager::KillTimer(CControlUI* control, unsigned id)
-{
-    for (auto& record : m_timers) {
-        if (record.control == control && record.id == id && !record.killed) {
-            record.killed = true;
-            return true;
-        }
-    }
-    return false;
-}
-
-void CUIManager::KillTimer(CControlUI* control)
-{
-    std::erase_if(m_timers, [control](const TimerRecord& r) { return r.control == control; });
-}
-
-int CUIManager::GetTimerSystemId(CControlUI* control, unsigned id) const
-{
-    for (const auto& record : m_timers)
-        if (record.control == control && record.id == id && !record.killed) return static_cast<int>(record.systemId);
-    return -1;
-}
-
-void CUIManager::SetFocus(CControlUI* control, bool)
-{
-    if (control == m_focus) return;
-    if (m_focus) {
-        CControlUI* old = m_focus;
-        TEventUI event;
-        event.type = UIEVENT_KILLFOCUS;
-        event.sender = control;
-        event.timestamp = TickCount();
-        old->Event(event);
-        SendNotification(old, L"killfocus");
-        m_focus = nullptr;
-    }
-    if (!control) return;
-    if (control->GetManager() == this && InAttachedTree(control) && control->IsVisible() && control->IsEnabled()) {
-        m_focus = control;
-        TEventUI event;
-        event.type = UIEVENT_SETFOCUS;
-        event.sender = control;
-        event.timestamp = TickCount();
-        m_focus->Event(event);
-        SendNotification(m_focus, L"setfocus");
-    }
 }
 
 // ---- option groups --------------------------------------------------------
@@ -490,56 +529,6 @@ const std::vector<CControlUI*>* CUIManager::GetOptionGroup(const std::wstring& g
 {
     auto it = m_optionGroups.find(group);
     return it == m_optionGroups.end() ? nullptr : &it->second;
-}
-
-// ---- layout and paint -----------------------------------------------------
-
-void CUIManager::Invalidate(const UIRect& rect) { m_dirty.Union(rect); }
-
-void CUIManager::LayoutIfRequested()
-{
-    m_tabOrderStale = false;  // the tab order itself belongs to the window host
-    if (!m_layoutRequested) return;
-    m_layoutRequested = false;
-    if (m_root->IsUpdateNeeded()) {
-        m_offscreen.reset();
-        m_root->SetPos({0, 0, m_clientSize.cx, m_clientSize.cy}, true);
-    } else {
-        // Re-place only what asked for it; SetPos clears the flag, so this ends.
-        for (int guard = 0; guard < 100000; ++guard) {
-            CControlUI* control = m_root->FindControl(
-                [](CControlUI* c, void*) { return c->IsUpdateNeeded() ? c : nullptr; }, nullptr,
-                UIFIND_VISIBLE | UIFIND_ME_FIRST);
-            if (!control) break;
-            control->SetPos(control->IsFloat() ? control->GetPosInParent() : control->GetPos(), true);
-        }
-    }
-    if (m_firstLayout) {
-        m_firstLayout = false;
-        SendNotification(m_root.get(), L"windowinit");
-    }
-}
-
-const CBitmap* CUIManager::Paint()
-{
-    if (!m_root || m_clientSize.cx <= 0 || m_clientSize.cy <= 0) return nullptr;
-    LayoutIfRequested();
-    if (!m_offscreen || m_offscreen->Width() != m_clientSize.cx || m_offscreen->Height() != m_clientSize.cy) {
-        m_offscreen = CBitmap::Create(m_clientSize.cx, m_clientSize.cy);
-        if (!m_offscreen) return nullptr;
-        m_dirty = {0, 0, m_clientSize.cx, m_clientSize.cy};
-    }
-    UIRect dirty = m_dirty;
-    m_dirty = {};
-    if (dirty.Intersect({0, 0, m_clientSize.cx, m_clientSize.cy})) {
-        CRenderCanvas canvas(*m_offscreen);
-        canvas.PushClip(dirty);
-        canvas.ClearRect(dirty);
-        m_root->DoPaint(canvas, dirty, nullptr);
-        if (m_showDirty) canvas.DrawBorder(dirty, {1, 1, 1, 1}, 0xFFFF0000, kPenSolid);
-        canvas.PopClip();
-    }
-    return m_offscreen.get();
 }
 
 }  // namespace SkinUI

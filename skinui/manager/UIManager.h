@@ -2,14 +2,23 @@
 // The manager of one window's control tree: resources (fonts, images and
 // default attribute lists, the window's own and the process-wide shared
 // ones), the "Window" attributes, the name map, focus, option groups,
-// notifications and timer records, and layout before painting into an
-// offscreen bitmap. The window host (a later layer) binds it to a real
-// window, feeds it input and copies the offscreen bitmap to the screen;
-// until then it works on its own, which is how tools and tests use it.
+// notifications and timers, and layout before painting into an offscreen
+// bitmap. Bound to a window (Init), it is the message-handling half of the
+// window procedure: it paints on WM_PAINT and presents the bitmap, turns
+// mouse, keyboard and timer messages into control events (hover, pressed
+// control and capture, focus, Tab order, shortcuts) and runs real timers.
+// Without a window it works on its own, which is how tools and tests use it.
 //
 // Owns the attached root and its tree. Everything runs on the UI thread,
 // except SendNotification with async = true, which workers may call: it
-// only queues, under a lock, for ProcessAsyncNotifications on the UI thread.
+// only queues, under a lock, and wakes the window once (kAsyncNotifyMessage)
+// so that ProcessAsyncNotifications runs on the UI thread.
+//
+// Controls that go away (destroyed, removed from the tree, or a whole tree
+// replaced by AttachRoot while one of its handlers runs) are forgotten at
+// once: focus, hover, pressed and key controls, mouse-leave listeners,
+// timers, queued notifications, post-paint and native-window records never
+// point at them afterwards.
 #include "skinui/core/ControlUI.h"
 #include "skinui/core/IUIManager.h"
 #include "skinui/render/Bitmap.h"
@@ -18,6 +27,7 @@
 #include "platform/Window.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,6 +46,17 @@ class IMessageFilterUI {
 public:
     virtual ~IMessageFilterUI() = default;
     virtual intptr_t FilterMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, bool& handled) = 0;
+};
+
+// The window message that wakes a manager to deliver its queued
+// asynchronous notifications and delete what waits for delayed deletion.
+constexpr uint32_t kAsyncNotifyMessage = WM_APP + 1;
+// A native child's notification to its parent; lParam points at the header.
+constexpr uint32_t kWmNotify = 0x004E;
+struct UINotifyHeader {
+    platform::WindowHandle from = nullptr;  // the child that sends it
+    uintptr_t id = 0;
+    uint32_t code = 0;
 };
 
 // Creates a control for an element name the builder does not know; null
@@ -69,9 +90,12 @@ public:
     // ---- binding ----
     // Binds the manager to a window (its handle, opaque here) or, with a null
     // handle, to an offscreen surface. The "Window" element's attributes are
-    // applied only to a bound manager.
+    // applied only to a bound manager. A manager with a window joins the
+    // process-wide list and leaves it when the window is destroyed
+    // (WM_DESTROY reaching HandleWindowMessage) or with the manager.
     void Init(platform::WindowHandle window, std::wstring_view name = {});
     bool IsBound() const { return m_bound; }
+    // Null offscreen and after the window was destroyed.
     platform::WindowHandle GetWindow() const { return m_window; }
     // Every manager bound to a live window (UI thread).
     static const std::vector<CUIManager*>& GetManagers();
@@ -90,11 +114,23 @@ public:
     void AddMessageFilter(IMessageFilterUI* filter);
     void RemoveMessageFilter(IMessageFilterUI* filter);
     // Native child windows (the edit's) and controls painted after the tree.
+    // The manager does not own the child windows; it forgets a record when
+    // its control goes away.
     void AddNativeWindow(CControlUI* control, platform::WindowHandle child);
     void RemoveNativeWindow(platform::WindowHandle child);
+    platform::WindowHandle GetNativeWindow(const CControlUI* control) const;
     void AddPostPaint(CControlUI* control);
     void RemovePostPaint(CControlUI* control);
     const std::wstring& GetName() const { return m_name; }
+
+    // Input state, for the window layer and tests.
+    CControlUI* GetHoverControl() const { return m_hover; }
+    CControlUI* GetPressedControl() const { return m_pressed; }
+    bool IsMouseCaptured() const { return m_mouseCapture; }
+    UIPoint GetLastMousePos() const { return m_lastMouse; }
+    // Moves the focus to the next (or previous) control that takes focus by
+    // Tab (flag 1), in tree order, wrapping around.
+    bool SetNextTabControl(bool forward = true);
 
     // Takes ownership of the tree. The previous tree gets nothing more; it
     // is destroyed at the next ProcessAsyncNotifications (it may be the one
@@ -140,14 +176,20 @@ public:
     const std::wstring* GetDefaultAttributeList(std::wstring_view controlClass) const;
     // Tests and tools: empties the process-wide shared tables.
     static void RemoveAllShared();
+    // The process-wide colour adjustment (hue 0-359, saturation and
+    // lightness 0-200, 100 = unchanged) for controls with "colorhsl" and
+    // images described with hsl='true'; every window repaints.
+    static void SetHSL(bool enable, int hue = 0, int saturation = 100, int lightness = 100);
+    static bool GetHSL(int* hue, int* saturation, int* lightness);
 
     // ---- notifications ----
     void AddNotifier(INotifyUI* notifier);
     void RemoveNotifier(INotifyUI* notifier);
     void SendNotification(UINotification& msg, bool async = false, bool coalesce = false);
-    // Delivers queued asynchronous notifications (the window host does this
-    // when its wake-up message arrives), then destroys controls waiting for
-    // delayed deletion.
+    // Delivers queued asynchronous notifications, in order (a bound manager
+    // does this when kAsyncNotifyMessage arrives), then destroys controls
+    // waiting for delayed deletion. Notifications queued while it runs wait
+    // for the next pass.
     void ProcessAsyncNotifications();
     size_t PendingAsyncNotifications() const;
 
@@ -162,12 +204,14 @@ public:
     int GetTimerSystemId(CControlUI* control, unsigned id) const;
 
     // ---- IUIManager ----
+    // With a window, also adds to the window's update region (WM_PAINT follows).
     void Invalidate(const UIRect& rect) override;
-    void NeedUpdate() override { m_layoutRequested = true; }
+    void NeedUpdate() override;
     void InvalidateTabOrder() override { m_tabOrderStale = true; }
     const CFont* GetFont(int id) override;
     const CFont* GetDefaultFont() override;
     const TImageInfo* GetImageEx(const std::wstring& name, const std::wstring& type, UIColor mask) override;
+    const TImageInfo* GetImageHsl(const std::wstring& name, const std::wstring& type, UIColor mask) override;
     UIColor GetDefaultFontColor() const override { return m_defaultColor; }
     UIColor GetDefaultDisabledColor() const override { return m_disabledColor; }
     void SendNotification(CControlUI* sender, std::wstring_view type, uintptr_t wParam = 0, intptr_t lParam = 0,
@@ -187,19 +231,90 @@ private:
     struct TimerRecord {
         CControlUI* control;
         unsigned id;
+        platform::WindowHandle window;
         unsigned systemId;
         bool killed;
     };
+    struct NativeWindowRecord {
+        CControlUI* control;
+        platform::WindowHandle child;
+    };
+    struct HslImage {
+        uint64_t generation;
+        const TImageInfo* source;
+        std::unique_ptr<TImageInfo> image;
+    };
+    // Keeps a control pointer valid across calls into controls and
+    // notifiers: ReapObjects clears it when the control goes away.
+    class Watch {
+    public:
+        Watch(CUIManager& manager, CControlUI* control) : m_manager(manager), m_control(control)
+        {
+            m_manager.m_watches.push_back(&m_control);
+        }
+        ~Watch() { std::erase(m_manager.m_watches, &m_control); }
+        Watch(const Watch&) = delete;
+        Watch& operator=(const Watch&) = delete;
+        CControlUI* get() const { return m_control; }
+
+    private:
+        CUIManager& m_manager;
+        CControlUI* m_control;
+    };
+
     bool InAttachedTree(const CControlUI* control) const;
     void RegisterNames();
     void LayoutIfRequested();
+    // Paints the part of the offscreen bitmap that needs it; returns that part.
+    UIRect PaintInto(UIRect dirty);
+    // Forgets every input, timer and queue record of the attached tree.
+    void ForgetTree();
+    void KillAllTimers();
+    // Posts kAsyncNotifyMessage once until it is processed (any thread).
+    void WakeForAsync();
+    // Sender's notify hooks, then the notifiers (UI thread).
+    void Deliver(UINotification& msg);
+    void LeaveManagerList();
+
+    // Window messages, by kind.
+    bool HandleMouseMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t& result);
+    bool HandleKeyMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    void OnPaintMessage();
+    void OnSizeMessage(intptr_t lParam);
+    void OnCloseMessage();
+    bool OnSetCursorMessage(intptr_t lParam);
+    void OnMouseMove(UIPoint point, uintptr_t wParam, intptr_t lParam);
+    void OnMouseLeaveMessage();
+    void OnTimerMessage(uintptr_t systemId, intptr_t lParam, bool& handled);
+    bool ReflectToChild(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t& result);
+    void OnWindowDestroyed();
+    void ChangeHover(CControlUI* control, UIPoint point, uintptr_t wParam, intptr_t lParam);
+    bool ActivateShortcut(wchar_t character);
+    // Sends an input event; false when the control went away meanwhile.
+    bool SendEvent(CControlUI* control, int type, UIPoint point, uintptr_t wParam = 0, intptr_t lParam = 0,
+                   wchar_t key = 0);
 
     bool m_bound = false;
-    platform::WindowHandle m_window = nullptr;
+    platform::WindowHandle m_window = nullptr;  // written under m_asyncLock
+    bool m_windowGone = false;
     std::wstring m_name;
     std::unique_ptr<CControlUI> m_root;
     std::vector<std::unique_ptr<CControlUI>> m_delayedDeletions;
     CControlUI* m_focus = nullptr;
+    CControlUI* m_hover = nullptr;
+    CControlUI* m_pressed = nullptr;
+    CControlUI* m_keyControl = nullptr;
+    std::vector<CControlUI*> m_leaveListeners;
+    std::vector<CControlUI**> m_watches;
+    UIPoint m_lastMouse;
+    bool m_mouseTracking = false;
+    bool m_mouseCapture = false;
+    std::vector<IMessageFilterUI*> m_preFilters;
+    std::vector<IMessageFilterUI*> m_messageFilters;
+    std::vector<CControlUI*> m_postPaint;
+    std::vector<NativeWindowRecord> m_nativeWindows;
+    std::unordered_map<std::wstring, HslImage> m_hslImages;
+    uint64_t m_paintedHslGeneration = 0;
     bool m_layoutRequested = false;
     bool m_firstLayout = true;
     bool m_tabOrderStale = true;
@@ -227,7 +342,13 @@ private:
     unsigned m_timerCounter = 4096;
 
     mutable std::mutex m_asyncLock;  // the only state touched by other threads
-    std::vector<UINotification> m_asyncQueue;
+    struct QueuedNotification {
+        uint64_t serial;  // order of queuing; a pass delivers what was there when it began
+        UINotification msg;
+    };
+    std::deque<QueuedNotification> m_asyncQueue;
+    uint64_t m_nextAsyncSerial = 0;
+    bool m_asyncPosted = false;  // the wake-up message is on its way
 
     std::unique_ptr<CBitmap> m_offscreen;
     UIRect m_dirty;

@@ -1,7 +1,9 @@
 // A button's reaction to the window host's input events, fed by hand.
 #include "FakeManager.h"
+#include "TestSupport.h"
 #include "skinui/controls/ButtonUI.h"
 #include "skinui/controls/CheckBoxUI.h"
+#include "skinui/render/ImageDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +93,99 @@ TEST(ButtonEvents, CheckBoxClickTogglesWithClickThenSelectChanged)
     ASSERT_EQ(manager.sent.size(), 2u);
     EXPECT_EQ(manager.sent[0].type, L"click");
     EXPECT_EQ(manager.sent[1].type, L"selectchanged");
+}
+
+// ---- fade --------------------------------------------------------------------
+
+// A 10 x 10 button with a red normal and a blue hot image.
+struct FadeFixture {
+    FakeManager manager;
+    CButtonUI button;
+    explicit FadeFixture(const wchar_t* fadeDelta)
+    {
+        manager.images[L"#FFFF0000"] = MakeColorImage(L"#FFFF0000");
+        manager.images[L"#FF0000FF"] = MakeColorImage(L"#FF0000FF");
+        button.SetManager(&manager, nullptr, false);
+        button.SetAttribute(L"normalimage", L"color='#FFFF0000'");
+        button.SetAttribute(L"hotimage", L"color='#FF0000FF'");
+        if (fadeDelta) button.SetAttribute(L"fadedelta", fadeDelta);
+        button.SetPos({0, 0, 10, 10});
+    }
+    bool FadeTimerLive() const
+    {
+        auto it = manager.timers.find({const_cast<CButtonUI*>(&button), CButtonUI::kFadeTimerId});
+        return it != manager.timers.end() && it->second == CButtonUI::kFadeIntervalMs;
+    }
+    void Send(int type, int x = 5, int y = 5, uintptr_t wParam = 0)
+    {
+        TEventUI event = Event(type, x, y);
+        event.wParam = wParam;
+        button.Event(event);
+    }
+    uint32_t PaintedPixel()
+    {
+        auto bitmap = CBitmap::Create(10, 10);
+        {
+            CRenderCanvas canvas(*bitmap);
+            button.DoPaint(canvas, {0, 0, 10, 10}, nullptr);
+        }
+        return bitmap->Pixel(5, 5);
+    }
+};
+
+// Red at opacity f with blue at 255 - f over it, premultiplied.
+uint32_t FadeBlend(int f)
+{
+    const double blue = 255 - f;
+    const double red = f * (1 - blue / 255);
+    const double alpha = blue + f * (1 - blue / 255);
+    auto byte = [](double v) { return static_cast<uint32_t>(v + 0.5); };
+    return (byte(alpha) << 24) | (byte(red) << 16) | byte(blue);
+}
+
+TEST(ButtonFade, HotImageFadesInAndOutOnItsTimer)
+{
+    FadeFixture f(L"100");
+    EXPECT_EQ(f.button.GetFadeValue(), 255);
+    EXPECT_LE(ColorDistance(f.PaintedPixel(), 0xFFFF0000), 1) << "at rest: the normal image only";
+    EXPECT_FALSE(f.FadeTimerLive());
+
+    f.Send(UIEVENT_MOUSEENTER);
+    EXPECT_TRUE(f.FadeTimerLive()) << "becoming hot starts the 30 ms fade timer";
+    struct Step {
+        int event;  // what happens before the check
+        int fade;
+        bool timerLive;
+    };
+    const Step steps[] = {
+        {UIEVENT_TIMER, 155, true}, {UIEVENT_TIMER, 55, true},   {UIEVENT_TIMER, 0, false},
+        {UIEVENT_MOUSELEAVE, 0, true}, {UIEVENT_TIMER, 100, true}, {UIEVENT_TIMER, 200, true},
+        {UIEVENT_TIMER, 255, false},
+    };
+    int index = 0;
+    for (const Step& step : steps) {
+        if (step.event == UIEVENT_TIMER) f.Send(UIEVENT_TIMER, 5, 5, CButtonUI::kFadeTimerId);
+        else f.Send(step.event, 50, 50);
+        EXPECT_EQ(f.button.GetFadeValue(), step.fade) << "step " << index;
+        EXPECT_EQ(f.FadeTimerLive(), step.timerLive) << "step " << index;
+        EXPECT_LE(ColorDistance(f.PaintedPixel(), FadeBlend(step.fade)), 2) << "step " << index;
+        ++index;
+    }
+    EXPECT_TRUE(std::none_of(f.manager.sent.begin(), f.manager.sent.end(),
+                             [](const auto& s) { return s.type == L"timer"; }))
+        << "the fade timer is the button's own business";
+    f.Send(UIEVENT_TIMER, 5, 5, 3);
+    ASSERT_FALSE(f.manager.sent.empty());
+    EXPECT_EQ(f.manager.sent.back().type, L"timer") << "other timers still notify";
+    EXPECT_EQ(f.manager.sent.back().wParam, 3u);
+}
+
+TEST(ButtonFade, WithoutAStepHotShowsTheHotImageAtOnce)
+{
+    FadeFixture f(nullptr);
+    f.Send(UIEVENT_MOUSEENTER);
+    EXPECT_FALSE(f.FadeTimerLive());
+    EXPECT_LE(ColorDistance(f.PaintedPixel(), 0xFF0000FF), 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace SkinUITest {
@@ -45,9 +46,20 @@ public:
     {
         sent.push_back({std::wstring(type), sender, wParam, lParam});
     }
-    bool SetTimer(SkinUI::CControlUI*, unsigned, unsigned) override { return true; }
-    bool KillTimer(SkinUI::CControlUI*, unsigned) override { return true; }
-    void KillTimer(SkinUI::CControlUI*) override {}
+    // Live timers: (control, id) -> interval.
+    std::map<std::pair<SkinUI::CControlUI*, unsigned>, unsigned> timers;
+    bool SetTimer(SkinUI::CControlUI* control, unsigned id, unsigned elapseMs) override
+    {
+        return timers.emplace(std::make_pair(control, id), elapseMs).second;
+    }
+    bool KillTimer(SkinUI::CControlUI* control, unsigned id) override
+    {
+        return timers.erase(std::make_pair(control, id)) > 0;
+    }
+    void KillTimer(SkinUI::CControlUI* control) override
+    {
+        std::erase_if(timers, [control](const auto& t) { return t.first.first == control; });
+    }
     void SetFocus(SkinUI::CControlUI* control, bool) override { focus = control; }
     SkinUI::CControlUI* GetFocus() const override { return focus; }
     bool RenameControl(SkinUI::CControlUI*, const std::wstring&, const std::wstring&) override { return true; }

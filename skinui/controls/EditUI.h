@@ -1,8 +1,10 @@
 #pragma once
-// A single-line text field as the framework paints it: state images, the
-// text (or the hint when empty, or password characters), in the text
-// rectangle. Editing itself borrows a native edit window from the window
-// host while the field has the focus; that part comes with the host.
+// A single-line text field: state images, the text (or the hint when empty,
+// or password characters) in the text rectangle. While it has the focus a
+// native edit window from the window layer lies over the text rectangle and
+// does the editing; every change there comes back as the edit's text with a
+// "textchanged" notification, Enter as "return".
+#include "skinui/controls/INativeEditWindow.h"
 #include "skinui/controls/LabelUI.h"
 
 namespace SkinUI {
@@ -10,16 +12,37 @@ namespace SkinUI {
 class CEditUI : public CLabelUI {
 public:
     CEditUI();
+    ~CEditUI() override;
     std::wstring_view GetClass() const override { return L"Edit"; }
     void* FindInterface(std::wstring_view name) override;
     unsigned GetFlags() const override { return IsEnabled() ? 3u : 0u; }
 
+    // Process-wide; not owned. Null (the default): no native windows.
+    static void SetNativeEditFactory(INativeEditFactory* factory);
+    static INativeEditFactory* GetNativeEditFactory();
+    // The window editing this edit now, or null.
+    INativeEditWindow* GetNativeWindow() const { return m_window; }
+    // Called by the native window: it is going away.
+    void DetachNativeWindow(INativeEditWindow* window);
+    // Called by the native window: its whole text after a change (not sent
+    // back to it).
+    void ReceiveNativeText(std::wstring_view text);
+
+    void SetText(std::wstring_view text) override;
+    // Moving (Move goes through here too) takes the native window along.
+    void SetPos(UIRect rc, bool invalidate = true) override;
+    void SetEnabled(bool enabled = true) override;
+    void SetVisible(bool visible = true) override;
+    void SetInternVisible(bool visible = true) override;
+
     int GetMaxChar() const { return m_maxChar; }
-    void SetMaxChar(int maxChar) { m_maxChar = maxChar; }
+    void SetMaxChar(int maxChar);
     bool IsReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool readOnly);
     bool IsPasswordMode() const { return m_password; }
     void SetPasswordMode(bool password);
     wchar_t GetPasswordChar() const { return m_passwordChar; }
+    void SetPasswordChar(wchar_t c);
     bool IsAutoSelAll() const { return m_autoSelAll; }
     unsigned GetWindowStyles() const { return m_windowStyles; }
     const std::wstring& GetTipValue() const { return m_tipValue; }
@@ -33,7 +56,10 @@ public:
     void DoEvent(TEventUI& event) override;
 
 private:
-    static constexpr unsigned kNumberOnlyStyle = 0x2000;  // the system edit's digits-only style
+    void OpenNativeWindow();
+    void CloseNativeWindow();
+
+    INativeEditWindow* m_window = nullptr;  // owns itself; detaches before it goes
     int m_maxChar = 255;
     bool m_readOnly = false;
     bool m_password = false;

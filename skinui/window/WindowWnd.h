@@ -16,7 +16,9 @@ using HWND = platform::WindowHandle;
 class CWindowWnd {
 public:
     CWindowWnd() = default;
-    virtual ~CWindowWnd() = default;
+    // A window that outlives its object is unbound from it (its messages go
+    // to the default procedure from then on); it is not destroyed.
+    virtual ~CWindowWnd();
     CWindowWnd(const CWindowWnd&) = delete;
     CWindowWnd& operator=(const CWindowWnd&) = delete;
 

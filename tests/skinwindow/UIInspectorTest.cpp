@@ -1,0 +1,137 @@
+// The inspection file that ZX_UI_INSPECT asks for.
+#include "FrameTestSupport.h"
+
+#include "skinui/window/UIInspector.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+
+namespace {
+
+using namespace SkinUI;
+using namespace SkinWindowTest;
+
+const wchar_t* const kLayout = LR"(<Window size="240,160">
+  <VerticalLayout name="body" bkcolor="#FFFFFFFF" inset="10,20,10,10">
+    <Label name="message" text="say &quot;hi&quot;" height="30" />
+    <Button name="okBtn" text="确定" height="30" enabled="false" />
+    <Button name="hiddenBtn" text="hidden" height="30" visible="false" />
+    <Control height="10" />
+  </VerticalLayout>
+</Window>)";
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string LineFor(const std::string& text, const std::string& name)
+{
+    for (const std::string& line : Lines(text))
+        if (line.find("\"name\":\"" + name + "\"") != std::string::npos) return line;
+    return {};
+}
+
+class UIInspectorTest : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        std::random_device random;
+        m_path = std::filesystem::temp_directory_path() / ("ui-inspect-" + std::to_string(random()) + ".jsonl");
+        ::setenv("ZX_UI_INSPECT", m_path.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        FrameTest::TearDown();
+        ::unsetenv("ZX_UI_INSPECT");
+        std::error_code ignored;
+        std::filesystem::remove(m_path, ignored);
+    }
+    std::filesystem::path m_path;
+};
+
+TEST_F(UIInspectorTest, FileDescribesEveryNamedControlOfVisibleWindows)
+{
+    TestFrame frame(kLayout);
+    ASSERT_TRUE(frame.Open(nullptr, 300, 200));
+    ASSERT_TRUE(PumpUntil([&] { return !LineFor(ReadFile(m_path), "okBtn").empty(); }));
+    const std::string text = ReadFile(m_path);
+
+    // Screen coordinates: window at (300, 200), inset (10, 20), the label
+    // 30 high above the button.
+    EXPECT_EQ(LineFor(text, "okBtn"),
+              "{\"window\":\"test frame\",\"name\":\"okBtn\",\"class\":\"Button\",\"x\":310,\"y\":250,\"w\":220,"
+              "\"h\":30,\"visible\":true,\"enabled\":false,\"text\":\"确定\"}");
+    EXPECT_EQ(LineFor(text, "message"),
+              "{\"window\":\"test frame\",\"name\":\"message\",\"class\":\"Label\",\"x\":310,\"y\":220,\"w\":220,"
+              "\"h\":30,\"visible\":true,\"enabled\":true,\"text\":\"say \\\"hi\\\"\"}");
+    EXPECT_NE(LineFor(text, "hiddenBtn").find("\"visible\":false"), std::string::npos);
+    EXPECT_NE(LineFor(text, "body").find("\"class\":\"VerticalLayout\""), std::string::npos);
+    // Unnamed controls are left out.
+    EXPECT_EQ(Lines(text).size(), 4u);
+}
+
+TEST_F(UIInspectorTest, FileFollowsChangesAndClosedWindows)
+{
+    TestFrame frame(kLayout);
+    ASSERT_TRUE(frame.Open(nullptr, 300, 200));
+    ASSERT_TRUE(PumpUntil([&] { return !LineFor(ReadFile(m_path), "okBtn").empty(); }));
+
+    CControlUI* message = frame.GetManager().FindControlByName(L"message");
+    message->SetText(L"line one\nline two");
+    EXPECT_TRUE(PumpUntil([&] {
+        return LineFor(ReadFile(m_path), "message").find("\"text\":\"line one\\nline two\"") != std::string::npos;
+    }));
+
+    frame.GetManager().FindControlByName(L"okBtn")->SetEnabled(true);
+    EXPECT_TRUE(PumpUntil([&] {
+        return LineFor(ReadFile(m_path), "okBtn").find("\"enabled\":true") != std::string::npos;
+    }));
+
+    platform::SetWindowPosition(frame.GetHWND(), 320, 210, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_TRUE(PumpUntil([&] {
+        return LineFor(ReadFile(m_path), "okBtn").find("\"x\":330,\"y\":260") != std::string::npos;
+    }));
+
+    // A second window joins; hiding or closing one takes its lines away.
+    TestFrame other(LR"(<Window size="100,50"><Control name="otherCtl" /></Window>)");
+    ASSERT_TRUE(other.Open(nullptr, 700, 100));
+    EXPECT_TRUE(PumpUntil([&] { return !LineFor(ReadFile(m_path), "otherCtl").empty(); }));
+    EXPECT_FALSE(LineFor(ReadFile(m_path), "okBtn").empty());
+    platform::ShowNativeWindow(other.GetHWND(), SW_HIDE);
+    EXPECT_TRUE(PumpUntil([&] { return LineFor(ReadFile(m_path), "otherCtl").empty(); }));
+
+    frame.Close(1);
+    EXPECT_EQ(frame.ShowModal(), 1);
+    // The last visible window is gone: nothing is left to describe.
+    EXPECT_EQ(ReadFile(m_path), "");
+}
+
+TEST_F(UIInspectorTest, NothingHappensWithoutTheVariable)
+{
+    ::unsetenv("ZX_UI_INSPECT");
+    TestFrame frame(kLayout);
+    ASSERT_TRUE(frame.Open());
+    PumpFor(250);
+    EXPECT_FALSE(std::filesystem::exists(m_path));
+    // No polling timer on the window: killing it finds nothing.
+    EXPECT_FALSE(platform::KillWindowTimer(frame.GetHWND(), CUIInspector::kTimerId));
+}
+
+}  // namespace

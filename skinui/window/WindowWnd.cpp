@@ -82,44 +82,38 @@ void CWindowWnd::Unsubclass()
 
 intptr_t CWindowWnd::WindowProc(HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    CWindowWnd* self = nullptr;
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const platform::CreateStruct*>(lParam);
-        self = create ? static_cast<CWindowWnd*>(create->createParams) : nullptr;
-        if (self) {
-            self->m_hWnd = window;
-            platform::SetWindowUserData(window, self);
-        }
-    } else {
-        self = static_cast<CWindowWnd*>(platform::GetWindowUserData(window));
-        if (message == WM_NCDESTROY && self) {
-            const intptr_t result = platform::CallWindowProcedure(self->m_oldWndProc, window, message, wParam, lParam);
-            platform::SetWindowUserData(window, nullptr);
-            if (self->m_subclassed) self->Unsubclass();
-            self->m_hWnd = nullptr;
-            self->OnWindowGone();  // may delete the object
-            return result;
-        }
-    }
-    if (self) return self->HandleMessage(message, wParam, lParam);
-    return platform::DefaultWindowProc(window, message, wParam, lParam);
+    return RouteMessage(window, message, wParam, lParam, false);
 }
 
 intptr_t CWindowWnd::ControlProc(HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
+    return RouteMessage(window, message, wParam, lParam, true);
+}
+
+intptr_t CWindowWnd::RouteMessage(HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                                  bool objectInProperty)
+{
+    // A window derived from another class keeps its object in a property:
+    // the base class's procedure may use the user data for itself.
+    auto load = [&]() -> CWindowWnd* {
+        return static_cast<CWindowWnd*>(objectInProperty ? platform::GetWindowProperty(window, kObjectProperty)
+                                                         : platform::GetWindowUserData(window));
+    };
     CWindowWnd* self = nullptr;
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const platform::CreateStruct*>(lParam);
         self = create ? static_cast<CWindowWnd*>(create->createParams) : nullptr;
         if (self) {
             self->m_hWnd = window;
-            platform::SetWindowProperty(window, kObjectProperty, self);
+            if (objectInProperty) platform::SetWindowProperty(window, kObjectProperty, self);
+            else platform::SetWindowUserData(window, self);
         }
     } else {
-        self = static_cast<CWindowWnd*>(platform::GetWindowProperty(window, kObjectProperty));
+        self = load();
         if (message == WM_NCDESTROY && self) {
             const intptr_t result = platform::CallWindowProcedure(self->m_oldWndProc, window, message, wParam, lParam);
-            platform::RemoveWindowProperty(window, kObjectProperty);
+            if (objectInProperty) platform::RemoveWindowProperty(window, kObjectProperty);
+            else platform::SetWindowUserData(window, nullptr);
             if (self->m_subclassed) self->Unsubclass();
             self->m_hWnd = nullptr;
             self->OnWindowGone();  // may delete the object

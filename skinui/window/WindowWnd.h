@@ -60,6 +60,8 @@ protected:
     bool RegisterSuperclass();
     static intptr_t WindowProc(HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam);
     static intptr_t ControlProc(HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+    static intptr_t RouteMessage(HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                                 bool objectInProperty);
 
     HWND m_hWnd = nullptr;
     platform::WindowProc m_oldWndProc = platform::DefaultWindowProc;

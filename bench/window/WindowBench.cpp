@@ -1,0 +1,381 @@
+// Timing of the framework's real windows on one display, medians over runs:
+//  - process start to the first presented frame of the installer's main
+//    window layout (one child process per run, timed from outside),
+//  - a full repaint of that window, from invalidating its client area to the
+//    WM_PAINT that presented it, with the heap allocations it makes,
+//  - a click on its install button, from the input to the repaint that
+//    shows the button's new state on the screen.
+// The window is a CSkinFrame (the installer main window's base class) on the
+// layout "MainWnd.xml" of the embedded installer skin.
+// Usage: zx_window_bench headless|sdl [RUNS]
+//        zx_window_bench --first-frame headless|sdl   (one start-up run's child)
+#include "AllocationCounter.h"
+#include "InputDriver.h"
+#include "TimedFrame.h"
+
+#include "platform/ChildProcess.h"
+#include "platform/Folders.h"
+#include "platform/Text.h"
+#include "platform/Window.h"
+#include "skinui/core/ControlUI.h"
+#include "skinui/manager/UIManager.h"
+#include "skinui/window/WindowShadow.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kWaitMs = 5000;  // a step that takes longer has failed
+
+// steady_clock reads CLOCK_MONOTONIC, which every process shares: a time
+// printed by the child compares with one taken by the parent.
+long long Nanos(BenchClock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+double Micros(BenchClock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+struct Samples {
+    std::vector<double> values;
+    void Add(double v) { values.push_back(v); }
+    double Quantile(double q) const
+    {
+        std::vector<double> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.empty() ? 0.0 : sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5)];
+    }
+};
+
+void Report(const char* what, const Samples& s)
+{
+    std::printf("%-50s %9.1f us   (p90 %.1f, %zu runs)\n", what, s.Quantile(0.5), s.Quantile(0.9), s.values.size());
+}
+
+SkinUI::SkinFrameSettings MainWindowSettings()
+{
+    SkinUI::SkinFrameSettings settings;
+    settings.sourceType = SkinUI::SkinSourceType::ArchiveResource;
+    settings.resourceId = 147;
+    settings.layoutFile = L"MainWnd.xml";
+    settings.className = L"MainWnd";
+    return settings;
+}
+
+// What the installer does before its main window: the display, the skin
+// archive linked into the program, shadows.
+bool OpenDisplayForSkin(const std::string& kind, std::string& error)
+{
+    if (!platform::OpenDisplay(kind, error)) return false;
+    SkinUI::CUIManager::SetUse7zArchive(true);
+    SkinUI::CWindowShadow::Initialize();
+    return true;
+}
+
+// As the installer opens its main window.
+bool OpenMainWindow(CTimedFrame& frame)
+{
+    if (!frame.Create(nullptr, L"Window benchmark", WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0)) return false;
+    frame.CenterWindow();
+    frame.ShowWindow(true, true);
+    return true;
+}
+
+bool FirstPaintPresented(const CTimedFrame& frame) { return frame.FirstAfter(0, WM_PAINT) != nullptr; }
+
+// ---- start-up: the child ----------------------------------------------------
+
+// Prints, in steady-clock nanoseconds, when main() was entered, the display
+// opened, the window created and shown (skin loaded, tree built, nothing
+// painted yet), its first frame presented, and that first WM_PAINT's
+// dispatch returned (the drop shadow follows its window's paint and is
+// built and presented by then); "error: ..." on failure.
+int FirstFrameChild(const std::string& kind)
+{
+    const BenchClock::time_point entered = BenchClock::now();
+    std::string error;
+    if (!OpenDisplayForSkin(kind, error)) {
+        std::printf("error: %s\n", error.c_str());
+        return 1;
+    }
+    const BenchClock::time_point opened = BenchClock::now();
+    int status = 1;
+    {
+        CTimedFrame frame(MainWindowSettings());
+        if (!OpenMainWindow(frame)) {
+            std::printf("error: the window could not be created\n");
+        } else {
+            const BenchClock::time_point shown = BenchClock::now();
+            if (!frame.RunUntil([&] { return FirstPaintPresented(frame); }, kWaitMs)) {
+                std::printf("error: no frame was presented\n");
+            } else {
+                const BenchClock::time_point dispatched = BenchClock::now();
+                std::printf("%lld %lld %lld %lld %lld\n", Nanos(entered), Nanos(opened), Nanos(shown),
+                            Nanos(frame.FirstAfter(0, WM_PAINT)->at), Nanos(dispatched));
+                status = 0;
+            }
+        }
+        std::fflush(stdout);
+        platform::DestroyNativeWindow(frame);
+    }
+    platform::CloseDisplay();
+    return status;
+}
+
+// ---- start-up: the parent ---------------------------------------------------
+
+bool MeasureStartup(const std::string& kind, int runs)
+{
+    const std::wstring command =
+        L"\"" + platform::GetModuleFileName() + L"\" --first-frame " + platform::Utf8ToWide(kind);
+    Samples toMain, toDisplay, toShown, toFrame, toShadow;
+    // The first run fills the page cache and is not counted.
+    for (int i = -1; i < runs; ++i) {
+        platform::ChildProcess child;
+        int errorCode = 0;
+        const BenchClock::time_point start = BenchClock::now();
+        if (!child.Start(command, errorCode)) {
+            std::printf("   the child process could not be started (errno %d)\n", errorCode);
+            return false;
+        }
+        child.CloseStdin();
+        std::string out;
+        char buffer[256];
+        for (long n; (n = child.ReadStdout(buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
+        const uint32_t code = child.Wait();
+        long long entered = 0, opened = 0, shown = 0, presented = 0, dispatched = 0;
+        if (code != 0 || std::sscanf(out.c_str(), "%lld %lld %lld %lld %lld", &entered, &opened, &shown, &presented,
+                                     &dispatched) != 5) {
+            std::printf("   start-up run failed (exit %u): %s", code, out.empty() ? "no output\n" : out.c_str());
+            return false;
+        }
+        if (i < 0) continue;
+        const auto since = [&](long long t) { return static_cast<double>(t - Nanos(start)) / 1000.0; };
+        toMain.Add(since(entered));
+        toDisplay.Add(since(opened));
+        toShown.Add(since(shown));
+        toFrame.Add(since(presented));
+        toShadow.Add(since(dispatched));
+    }
+    Report("process start -> main() entered", toMain);
+    Report("process start -> display open", toDisplay);
+    Report("process start -> window created and shown", toShown);
+    Report("process start -> first frame presented", toFrame);
+    Report("process start -> that paint's dispatch returned", toShadow);
+    return true;
+}
+
+// ---- full repaint -----------------------------------------------------------
+
+// Invalidates the whole client area and runs messages until the WM_PAINT
+// that follows has presented; the time from just before the invalidation.
+bool TimeFullRepaint(CTimedFrame& frame, double& micros)
+{
+    frame.ClearLog();
+    const BenchClock::time_point start = BenchClock::now();
+    platform::InvalidateWindowRect(frame, nullptr);
+    if (!frame.RunUntil([&] { return FirstPaintPresented(frame); }, kWaitMs)) return false;
+    const CTimedFrame::Event& paint = *frame.FirstAfter(0, WM_PAINT);
+    micros = Micros(paint.at - start);
+    return paint.area == platform::GetClientRectangle(frame);
+}
+
+bool MeasureFullRepaint(CTimedFrame& frame, int runs)
+{
+    Samples repaint;
+    for (int i = 0; i < runs; ++i) {
+        double micros = 0;
+        if (!TimeFullRepaint(frame, micros)) {
+            std::printf("   the whole client area was not repainted and presented\n");
+            return false;
+        }
+        repaint.Add(micros);
+    }
+    Report("full repaint: invalidate -> WM_PAINT presented", repaint);
+    // A repaint that a user causes follows idle time, in which other work
+    // has had the processor and its caches.
+    Samples afterIdle;
+    for (int i = 0; i < std::max(10, runs / 10); ++i) {
+        frame.RunFor(100);
+        double micros = 0;
+        if (!TimeFullRepaint(frame, micros)) return false;
+        afterIdle.Add(micros);
+    }
+    Report("same, each after 100 ms idle", afterIdle);
+    constexpr int kCounted = 10;
+    const long before = AllocationsSoFar();
+    for (int i = 0; i < kCounted; ++i) {
+        double ignored = 0;
+        if (!TimeFullRepaint(frame, ignored)) return false;
+    }
+    if (before >= 0)
+        std::printf("%-50s %9.1f\n", "heap allocations per full repaint",
+                    static_cast<double>(AllocationsSoFar() - before) / kCounted);
+    return true;
+}
+
+// ---- click ------------------------------------------------------------------
+
+struct ClickTarget {
+    platform::WinRect button;  // screen coordinates
+    platform::WinPoint centre;
+    // Another point of the button, beyond the double-click distance of both
+    // displays from the centre: a press there right after a click is a
+    // press of its own, not the second half of a double click.
+    platform::WinPoint pressAt;
+    platform::WinPoint away;  // inside the window, over no control that reacts to the pointer
+};
+
+bool FindClickTarget(CTimedFrame& frame, const wchar_t* name, ClickTarget& out)
+{
+    SkinUI::CControlUI* control = frame.GetManager().FindControlByName(name);
+    if (!control) return false;
+    const auto& pos = control->GetPos();
+    const platform::WinPoint topLeft = platform::ClientToScreenPoint(frame, {pos.left, pos.top});
+    out.button = {topLeft.x, topLeft.y, topLeft.x + (pos.right - pos.left), topLeft.y + (pos.bottom - pos.top)};
+    out.centre = {(out.button.left + out.button.right) / 2, (out.button.top + out.button.bottom) / 2};
+    out.pressAt = {out.centre.x + std::min(60, out.button.Width() / 2 - 4), out.centre.y};
+    out.away = {out.button.left - 60, out.centre.y};
+    return out.button.Width() > 80;
+}
+
+// When the steps that follow an input happened, in microseconds from the
+// moment just before it was handed to the display.
+struct InputTiming {
+    double arrived = 0;    // the first mouse message began to be handled
+    double handled = 0;    // the message `input` had been handled
+    double presented = 0;  // the repaint after it had been presented
+    double painting = 0;   // that WM_PAINT alone: layout, paint, present
+};
+
+// Runs messages until the frame has presented a paint after handling `input`.
+bool WaitForRepaintAfter(CTimedFrame& frame, uint32_t input, BenchClock::time_point start, InputTiming& out)
+{
+    if (!frame.RunUntil([&] { return frame.FirstAfter(input, WM_PAINT) != nullptr; }, kWaitMs)) return false;
+    const CTimedFrame::Event& paint = *frame.FirstAfter(input, WM_PAINT);
+    out.arrived = Micros(frame.Log().front().began - start);
+    out.handled = Micros(frame.FirstAfter(0, input)->at - start);
+    out.presented = Micros(paint.at - start);
+    out.painting = Micros(paint.at - paint.began);
+    return true;
+}
+
+bool MeasureClicks(CTimedFrame& frame, IInputDriver& input, int runs)
+{
+    ClickTarget target;
+    if (!FindClickTarget(frame, L"defaultInstallBtn", target)) {
+        std::printf("   the layout has no \"defaultInstallBtn\"\n");
+        return false;
+    }
+    std::printf("   input: %s\n", input.Method().c_str());
+    if (const double rtt = input.RoundTripMicros(); rtt > 0)
+        std::printf("%-50s %9.1f us\n", "request round trip to the X server (median)", rtt);
+
+    Samples arrived, handled, presented, painting, press, release;
+    InputTiming timing;
+    for (int i = 0; i < runs; ++i) {
+        input.MoveTo(target.away.x, target.away.y);
+        frame.RunFor(100);
+        const std::vector<uint32_t> normal = input.Grab(frame, target.button);
+
+        frame.ClearLog();
+        BenchClock::time_point start = BenchClock::now();
+        input.Click(target.centre.x, target.centre.y);
+        if (!WaitForRepaintAfter(frame, WM_LBUTTONUP, start, timing)) {
+            std::printf("   the click was not followed by a presented repaint\n");
+            return false;
+        }
+        arrived.Add(timing.arrived);
+        handled.Add(timing.handled);
+        presented.Add(timing.presented);
+        painting.Add(timing.painting);
+        const std::vector<uint32_t> hot = input.Grab(frame, target.button);
+        if (normal.empty() || hot == normal) {
+            std::printf("   the click did not change the button on the screen\n");
+            return false;
+        }
+
+        input.MoveTo(target.pressAt.x, target.pressAt.y);
+        frame.RunFor(50);
+        frame.ClearLog();
+        start = BenchClock::now();
+        input.LeftButton(true);
+        if (!WaitForRepaintAfter(frame, WM_LBUTTONDOWN, start, timing)) {
+            std::printf("   the press was not followed by a presented repaint\n");
+            return false;
+        }
+        press.Add(timing.presented);
+        if (input.Grab(frame, target.button) == hot) {
+            std::printf("   the press did not show the pushed button on the screen\n");
+            return false;
+        }
+
+        frame.ClearLog();
+        start = BenchClock::now();
+        input.LeftButton(false);
+        if (!WaitForRepaintAfter(frame, WM_LBUTTONUP, start, timing)) {
+            std::printf("   the release was not followed by a presented repaint\n");
+            return false;
+        }
+        release.Add(timing.presented);
+    }
+    Report("click (move, press, release) -> first message", arrived);
+    Report("click -> button-up handled", handled);
+    Report("click -> repaint presented", presented);
+    Report("  of which the WM_PAINT (layout, paint, present)", painting);
+    Report("press over the button -> pushed state presented", press);
+    Report("release -> hot state presented", release);
+    return true;
+}
+
+// ---- one display ------------------------------------------------------------
+
+bool BenchDisplay(const std::string& kind, int runs)
+{
+    std::printf("-- display %s: layout MainWnd.xml of the embedded installer skin, as a CSkinFrame\n", kind.c_str());
+    bool ok = MeasureStartup(kind, std::max(5, runs / 10));
+
+    std::string error;
+    if (!OpenDisplayForSkin(kind, error)) {
+        std::printf("   display %s: %s\n", kind.c_str(), error.c_str());
+        return false;
+    }
+    {
+        CTimedFrame frame(MainWindowSettings());
+        if (!OpenMainWindow(frame) || !frame.RunUntil([&] { return FirstPaintPresented(frame); }, kWaitMs)) {
+            std::printf("   the main window did not open\n");
+            platform::CloseDisplay();
+            return false;
+        }
+        frame.RunFor(300);  // shadow, hover and start-up notifications settle
+        const platform::WinRect client = platform::GetClientRectangle(frame);
+        std::printf("   window %d x %d\n", client.Width(), client.Height());
+        ok = MeasureFullRepaint(frame, runs) && ok;
+
+        std::unique_ptr<IInputDriver> input;
+        if (kind == "headless") input = MakeHeadlessInput();
+        else input = MakeXTestInput(error);
+        if (input) ok = MeasureClicks(frame, *input, std::max(5, runs / 4)) && ok;
+        else std::printf("   clicks skipped: %s\n", error.c_str());
+        platform::DestroyNativeWindow(frame);
+    }
+    platform::CloseDisplay();
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--first-frame" && argc > 2) return FirstFrameChild(argv[2]);
+    if (first != "headless" && first != "sdl") {
+        std::fprintf(stderr, "usage: zx_window_bench headless|sdl [RUNS]\n");
+        return 2;
+    }
+    const int runs = argc > 2 ? std::max(10, std::atoi(argv[2])) : 200;
+    return BenchDisplay(first, runs) ? 0 : 1;
+}

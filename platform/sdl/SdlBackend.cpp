@@ -53,6 +53,18 @@ bool SdlBackend::Open(std::string& error) {
         error = OneLine(std::string("cannot open the desktop display: ") + SDL_GetError());
         return false;
     }
+    // Without a desktop SDL falls back to drivers that show nothing to
+    // anyone (offscreen, dummy, a bare console); a window there would wait
+    // for a user who cannot see it. Only a driver the user chose by name is
+    // taken besides the desktop ones.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string name = driver ? driver : "";
+    if (name != "x11" && name != "wayland" && !(chosen && *chosen)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = "no desktop display (neither DISPLAY nor WAYLAND_DISPLAY names a usable one)";
+        return false;
+    }
     const Uint32 wakeEvent = SDL_RegisterEvents(2);
     if (wakeEvent == static_cast<Uint32>(-1)) {
         error = OneLine(std::string("cannot register the wake event: ") + SDL_GetError());

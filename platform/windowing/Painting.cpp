@@ -106,7 +106,9 @@ WinRect BeginWindowPaint(WindowHandle window) {
 bool PresentWindowPixels(WindowHandle window, const PixelView& pixels, const WinRect& dirty) {
     WindowRecord* record = Live(window);
     if (!record || !pixels.pixels || pixels.width <= 0 || pixels.height <= 0) return false;
-    record->client.Assign(pixels);
+    // Only what changed is copied: a click repaints a button, not the window.
+    if (dirty.IsEmpty()) record->client.Assign(pixels);
+    else record->client.AssignPart(pixels, dirty);
     const WindowHandle top = TopLevelOf(window);
     WindowRecord* topRecord = Live(top);
     if (!topRecord) return false;

@@ -19,6 +19,21 @@ void PixelBuffer::Assign(const PixelView& view) {
         std::memcpy(&pixels[static_cast<size_t>(y) * width], src + y * stride, width * sizeof(uint32_t));
 }
 
+void PixelBuffer::AssignPart(const PixelView& view, const WinRect& part) {
+    if (!view.pixels || view.width != width || view.height != height) {
+        Assign(view);
+        return;
+    }
+    const int left = std::clamp(part.left, 0, width), right = std::clamp(part.right, 0, width);
+    const int top = std::clamp(part.top, 0, height), bottom = std::clamp(part.bottom, 0, height);
+    if (left >= right || top >= bottom) return;
+    const auto* src = reinterpret_cast<const uint8_t*>(view.pixels);
+    const size_t stride = view.stride > 0 ? static_cast<size_t>(view.stride) : width * sizeof(uint32_t);
+    for (int y = top; y < bottom; ++y)
+        std::memcpy(&pixels[static_cast<size_t>(y) * width + left], src + y * stride + left * sizeof(uint32_t),
+                    static_cast<size_t>(right - left) * sizeof(uint32_t));
+}
+
 void PixelBuffer::Resize(int newWidth, int newHeight, uint32_t fill) {
     newWidth = std::max(newWidth, 0);
     newHeight = std::max(newHeight, 0);

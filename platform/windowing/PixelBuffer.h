@@ -18,6 +18,9 @@ struct PixelBuffer {
     }
     // Copies a view (any stride) into this buffer.
     void Assign(const PixelView& view);
+    // Copies only `part` of a view of this buffer's size (what changed since
+    // the last copy); a view of another size is copied whole.
+    void AssignPart(const PixelView& view, const WinRect& part);
     // Resizes, keeping the overlapping top-left part; new pixels get `fill`.
     void Resize(int newWidth, int newHeight, uint32_t fill);
     void Clear() {

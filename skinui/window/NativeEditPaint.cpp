@@ -79,7 +79,9 @@ void Paint(WindowHandle window)
     canvas.PopClip();
     bitmap.MarkDirty();
     const platform::PixelView pixels{bitmap.Row(0), bitmap.Width(), bitmap.Height(), bitmap.Stride()};
-    platform::PresentWindowPixels(window, pixels, dirty.IsEmpty() ? client : dirty);
+    // The whole line was drawn again: all of it goes out (the window is small).
+    (void)dirty;
+    platform::PresentWindowPixels(window, pixels, client);
 }
 
 }  // namespace SkinUI::NativeEditDetail

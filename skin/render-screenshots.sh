@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Renders every page of the main window and every prompt from the built skin
-# archive into docs/screenshots/, in the states the installer shows them.
-#   skin/render-screenshots.sh [BUILD_DIR]      (default: build)
+# archive offscreen, in the states the installer shows them, into
+# BUILD_DIR/skin/screenshots/ (or OUT_DIR). The README's pictures come from the
+# real windows instead: scripts/screenshots.sh.
+#   skin/render-screenshots.sh [BUILD_DIR [OUT_DIR]]      (default: build)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 render="$build/bin/skin-render"
 archive="$build/skin/skin.7z"
-out="$root/docs/screenshots"
+out="${2:-$build/skin/screenshots}"
 for f in "$render" "$archive"; do
   [[ -e "$f" ]] || { echo "missing $f: build the skin-render and zx_skin_archive targets first" >&2; exit 1; }
 done

@@ -4,6 +4,7 @@
 //  - its first layout and paint,
 //  - a full repaint, beside a plain copy of the same number of pixels.
 // Usage: zx_skinui_bench [RUNS]
+#include "AllocationCounter.h"
 #include "platform/Resources.h"
 #include "skinui/builder/SkinBuilder.h"
 #include "skinui/manager/UIManager.h"
@@ -20,35 +21,6 @@
 
 using namespace SkinUI;
 using Clock = std::chrono::steady_clock;
-
-// Heap allocations are counted by interposing the C allocator (everything
-// below, cairo and Pango included, allocates through it). Left out of
-// sanitizer builds, which bring their own allocator.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-#include <atomic>
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-static std::atomic<long> g_allocations{0};
-extern "C" void* malloc(size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
-}
-extern "C" void* calloc(size_t n, size_t m)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, m);
-}
-extern "C" void* realloc(void* p, size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, n);
-}
-static long Allocations() { return g_allocations.load(); }
-#else
-static long Allocations() { return -1; }
-#endif
 
 namespace {
 
@@ -115,12 +87,12 @@ bool BenchSkin(const char* label, std::wstring_view resourceType, const wchar_t*
                manager.Invalidate({0, 0, w, h});
                (void)manager.Paint();
            }));
-    const long before = Allocations();
+    const long before = AllocationsSoFar();
     for (int i = 0; i < 10; ++i) {
         manager.Invalidate({0, 0, w, h});
         (void)manager.Paint();
     }
-    std::printf("%-52s %10.1f\n", "heap allocations per full repaint", (Allocations() - before) / 10.0);
+    std::printf("%-52s %10.1f\n", "heap allocations per full repaint", (AllocationsSoFar() - before) / 10.0);
     std::vector<uint32_t> from(static_cast<size_t>(w) * h, 0xFF123456u), to(from.size());
     Report("floor: copy of the same number of pixels", MedianMicros(runs, [&] {
                std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));

@@ -16,12 +16,7 @@ constexpr uint32_t kPreviousDown = 1u << 30;
 constexpr uint32_t kTransitionUp = 1u << 31;
 
 void Push(ThreadQueue& queue, WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    WindowMessage m;
-    m.window = window;
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    m.time = GetTickCount();
+    WindowMessage m = MakeMessage(window, message, wParam, lParam);
     m.pt = Session().pointer;
     queue.readyInput.push_back(m);
 }

@@ -6,6 +6,16 @@
 #include <algorithm>
 
 namespace platform::windowing {
+
+WindowMessage MakeMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    WindowMessage m;
+    m.window = window;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = GetTickCount();
+    return m;
+}
 namespace {
 
 // Windows refuses shorter timer periods too; a zero period would keep a
@@ -23,18 +33,9 @@ private:
     ThreadQueue& m_queue;
 };
 
-WindowMessage Make(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    WindowMessage m;
-    m.window = window;
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    m.time = GetTickCount();
-    return m;
-}
 
 WindowMessage MakeHere(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    WindowMessage m = Make(window, message, wParam, lParam);
+    WindowMessage m = MakeMessage(window, message, wParam, lParam);
     if (Session().OnDisplayThread()) m.pt = Session().pointer;
     return m;
 }
@@ -164,7 +165,7 @@ bool PeekThreadMessage(WindowMessage& out, bool remove) {
 bool PostWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     std::shared_ptr<ThreadQueue> queue = window ? WindowTable::Instance().QueueOf(window) : ThreadQueue::Current();
     if (!queue) return false;
-    WindowMessage m = Make(window, message, wParam, lParam);
+    WindowMessage m = MakeMessage(window, message, wParam, lParam);
     // Only the display thread may read the pointer; others post without it.
     if (queue->Owner() == std::this_thread::get_id() && Session().OnDisplayThread()) m.pt = Session().pointer;
     queue->Post(m);

@@ -104,14 +104,17 @@ void Minimize(WindowHandle window) {
     NotifyPlacement(window, false, true, SWP_NOMOVE | SWP_NOZORDER);
 }
 
+// Out of the minimised state, on the display too.
+void LeaveMinimized(WindowRecord& record) {
+    record.minimized = false;
+    record.style &= ~WS_MINIMIZE;
+    if (Backend()) Backend()->MinimizeSurface(record.handle, false);
+}
+
 void Maximize(WindowHandle window) {
     WindowRecord* record = Live(window);
     if (!record || record->IsChild()) return;
-    if (record->minimized) {
-        record->minimized = false;
-        record->style &= ~WS_MINIMIZE;
-        if (Backend()) Backend()->MinimizeSurface(window, false);
-    }
+    if (record->minimized) LeaveMinimized(*record);
     if (record->maximized) return;
     const WinRect target = MaximizedRect(window);
     if (!(record = Live(window))) return;
@@ -127,9 +130,7 @@ void Restore(WindowHandle window) {
     WindowRecord* record = Live(window);
     if (!record || record->IsChild()) return;
     if (record->minimized) {
-        record->minimized = false;
-        record->style &= ~WS_MINIMIZE;
-        if (Backend()) Backend()->MinimizeSurface(window, false);
+        LeaveMinimized(*record);
         InvalidateWhole(*record);
         NotifyPlacement(window, false, true, SWP_NOMOVE | SWP_NOZORDER);
         return;

@@ -53,5 +53,7 @@ namespace platform::windowing {
 
 // MK_* bits from the button and key states.
 uintptr_t MouseKeyState();
+// A queued message stamped with the current tick count (and no point).
+WindowMessage MakeMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 }  // namespace platform::windowing

@@ -1,8 +1,43 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test.
+# Sets up the machine, builds everything and runs every test; then builds the
+# UI framework and the window layer under AddressSanitizer (with
+# UndefinedBehaviorSanitizer) and runs their tests again there, in the
+# configuration and with the options of scripts/sanitize.sh.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
-cd "${BUILD_DIR:-$root/build}"
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+(cd "${BUILD_DIR:-$root/build}" && ctest --output-on-failure -j "$(nproc)" --timeout 600)
+
+# shellcheck source=sanitizer-env.sh
+source "$root/scripts/sanitizer-env.sh"
+asan="${ASAN_BUILD_DIR:-$root/build-asan}"
+dirs=()
+for d in tests/skinui tests/windowing tests/skinwindow; do
+  [[ -f "$root/$d/CMakeLists.txt" ]] && dirs+=("$d")
+done
+if ((${#dirs[@]} == 0)); then
+  exit 0
+fi
+echo "== AddressSanitizer: ${dirs[*]}"
+zx_sanitizer_configure asan "$asan"
+targets=()
+for d in "${dirs[@]}"; do targets+=("$d/all"); done
+# The skinui tests also run the offscreen renderer.
+if cmake --build "$asan" --target help | grep '^skin-render:' >/dev/null; then
+  targets+=(skin-render)
+fi
+cmake --build "$asan" -j "$(nproc)" --target "${targets[@]}"
+reports="$asan/sanitizer-reports"
+rm -rf "$reports"
+failed=0
+(
+  zx_sanitizer_options "$reports"
+  status=0
+  for d in "${dirs[@]}"; do
+    ctest --test-dir "$asan/$d" --output-on-failure -j "$(nproc)" --timeout 600 || status=1
+  done
+  exit $status
+) || failed=1
+zx_sanitizer_reports "$reports" || failed=1
+exit $failed

@@ -15,6 +15,7 @@
 #include "app/InstallerTracking.h"
 #include "platform/CrashHandler.h"
 #include "platform/Text.h"
+#include "tests/support/DeliberateCrash.h"
 
 namespace {
 
@@ -49,8 +50,7 @@ int main(int argc, char** argv) {
         } else if (step[0] == L"task" && step.size() > 2) {
             app::TrackInstallerTask(step[1], std::stof(step[2]), step.size() > 3 ? step[3] : L"", ab);
         } else if (step[0] == L"crash") {
-            volatile int* nowhere = nullptr;
-            *nowhere = 1;
+            StoreThroughNull();
         } else {
             return 2;
         }

@@ -1,6 +1,7 @@
 // A program that crashes on purpose, for the crash-filter tests:
 //   crash_child MARKER_FILE segv|abort|fpe|hang-in-filter
 #include "platform/CrashHandler.h"
+#include "tests/support/DeliberateCrash.h"
 
 #include <csignal>
 #include <cstdio>
@@ -28,7 +29,6 @@ int main(int argc, char** argv) {
     platform::InstallCrashFilter(&Filter);
     if (std::strcmp(argv[2], "abort") == 0) std::abort();
     if (std::strcmp(argv[2], "fpe") == 0) std::raise(SIGFPE);
-    volatile int* p = nullptr;
-    *p = 1;
+    StoreThroughNull();
     return 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Fontconfig keeps process-wide caches that it never frees; they are not
-// leaks of ours, so the leak checker is told to ignore them.
-extern "C" const char* __lsan_default_suppressions()
+// The leak checker reads the project's suppression file (libraries we do not
+// own, see sanitizers/lsan.supp) also when a target is run by hand, without
+// the options tests/fuzz/run.sh sets.
+extern "C" const char* __lsan_default_options()
 {
-    return "leak:libfontconfig\nleak:libpango\nleak:libcairo\nleak:libglib\nleak:libharfbuzz\n";
+    return "suppressions=" ZX_LSAN_SUPPRESSIONS ":print_suppressions=0";
 }

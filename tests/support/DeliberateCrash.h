@@ -1,0 +1,22 @@
+#pragma once
+// For the test programs that crash on purpose so that the crash filter can be
+// checked in a real process. Include it once per program.
+
+// The null store is the fault under test. The undefined-behaviour checker is
+// kept out of this one function: it would report the store as an error of
+// ours before the signal it is meant to raise. The empty assembly hides the
+// pointer's value from the optimiser, which may otherwise drop or replace a
+// store it can prove goes nowhere.
+__attribute__((noinline, no_sanitize("undefined"))) inline void StoreThroughNull() {
+    int* nowhere = nullptr;
+    asm volatile("" : "+r"(nowhere));
+    *nowhere = 1;
+}
+
+// The crash filter sends its report from inside the signal handler, by
+// design and bounded by its alarm; in these programs the thread checker is
+// told not to list every call of that report that is not signal-safe. Its
+// other checks stay on, and the variable TSAN_OPTIONS still applies on top.
+extern "C" __attribute__((used)) const char* __tsan_default_options() {
+    return "report_signal_unsafe=0";
+}

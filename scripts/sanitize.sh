@@ -41,6 +41,10 @@ for kind in "${kinds[@]}"; do
   if [[ $kind == tsan ]]; then
     targets=()
     for d in "${tsan_dirs[@]}"; do targets+=("$d/all"); done
+    # Tools that those tests run.
+    for t in skin-view skin-render; do
+      if cmake --build "$build" --target help | grep "^$t:" >/dev/null; then targets+=("$t"); fi
+    done
   fi
   cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 

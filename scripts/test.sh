@@ -23,10 +23,10 @@ echo "== AddressSanitizer: ${dirs[*]}"
 zx_sanitizer_configure asan "$asan"
 targets=()
 for d in "${dirs[@]}"; do targets+=("$d/all"); done
-# The skinui tests also run the offscreen renderer.
-if cmake --build "$asan" --target help | grep '^skin-render:' >/dev/null; then
-  targets+=(skin-render)
-fi
+# Tools that those tests run.
+for t in skin-render skin-view; do
+  if cmake --build "$asan" --target help | grep "^$t:" >/dev/null; then targets+=("$t"); fi
+done
 cmake --build "$asan" -j "$(nproc)" --target "${targets[@]}"
 reports="$asan/sanitizer-reports"
 rm -rf "$reports"

@@ -30,6 +30,13 @@ void OnCrash(int sig) {
         struct sigaction alarmAction {};
         alarmAction.sa_handler = SIG_DFL;
         ::sigaction(SIGALRM, &alarmAction, nullptr);
+        // The faulting thread may run this handler with SIGALRM blocked (a
+        // thread that blocks it, or a sanitizer runtime that blocks every
+        // signal around handlers); the bound must hold all the same.
+        sigset_t alarmOnly;
+        sigemptyset(&alarmOnly);
+        sigaddset(&alarmOnly, SIGALRM);
+        ::pthread_sigmask(SIG_UNBLOCK, &alarmOnly, nullptr);
         ::alarm(g_timeLimit.load());
         if (CrashFilter f = g_filter.load()) f();
         ::alarm(0);

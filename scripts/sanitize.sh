@@ -37,16 +37,11 @@ for kind in "${kinds[@]}"; do
   esac
   echo "== $kind: building in $build"
   zx_sanitizer_configure "$kind" "$build"
-  targets=(all)
   if [[ $kind == tsan ]]; then
-    targets=()
-    for d in "${tsan_dirs[@]}"; do targets+=("$d/all"); done
-    # Tools that those tests run.
-    for t in skin-view skin-render; do
-      if cmake --build "$build" --target help | grep "^$t:" >/dev/null; then targets+=("$t"); fi
-    done
+    zx_sanitizer_build "$build" "$jobs" "${tsan_dirs[@]}"
+  else
+    zx_sanitizer_build "$build" "$jobs"
   fi
-  cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
   reports="$build/sanitizer-reports"
   rm -rf "$reports"

@@ -5,6 +5,9 @@
 #   zx_sanitizer_configure asan|tsan BUILD_DIR
 #       Configures BUILD_DIR: address,undefined (leaks included) or thread.
 #       SANITIZE_SKIP (default "bench") is passed as ZX_SKIP.
+#   zx_sanitizer_build BUILD_DIR JOBS [TEST_DIR...]
+#       Builds everything, or only the given test folders and the tools
+#       their tests run.
 #   zx_sanitizer_options [REPORT_DIR]
 #       Exports ASAN_OPTIONS, LSAN_OPTIONS, UBSAN_OPTIONS and TSAN_OPTIONS
 #       with the suppression files of sanitizers/. With REPORT_DIR, every
@@ -29,6 +32,20 @@ zx_sanitizer_configure() {
   esac
   cmake -S "$zx_sanitizer_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZX_SANITIZE="$sanitize" -DZX_SKIP="${SANITIZE_SKIP-bench}" >/dev/null
+}
+
+zx_sanitizer_build() {
+  local build="$1" jobs="$2" targets=() d t
+  shift 2
+  if (($# == 0)); then
+    targets=(all)
+  else
+    for d in "$@"; do targets+=("$d/all"); done
+    for t in skin-render skin-view; do
+      if cmake --build "$build" --target help | grep "^$t:" >/dev/null; then targets+=("$t"); fi
+    done
+  fi
+  cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 }
 
 zx_sanitizer_options() {

@@ -21,13 +21,7 @@ if ((${#dirs[@]} == 0)); then
 fi
 echo "== AddressSanitizer: ${dirs[*]}"
 zx_sanitizer_configure asan "$asan"
-targets=()
-for d in "${dirs[@]}"; do targets+=("$d/all"); done
-# Tools that those tests run.
-for t in skin-render skin-view; do
-  if cmake --build "$asan" --target help | grep "^$t:" >/dev/null; then targets+=("$t"); fi
-done
-cmake --build "$asan" -j "$(nproc)" --target "${targets[@]}"
+zx_sanitizer_build "$asan" "$(nproc)" "${dirs[@]}"
 reports="$asan/sanitizer-reports"
 rm -rf "$reports"
 failed=0

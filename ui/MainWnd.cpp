@@ -111,11 +111,10 @@ void CMainWnd::OnWindowReady()
         L"", L"", true, true, true, settings);
 
     app::ReadInstallationRecord(m_state);
-    m_installationPresent = !m_state.existingDir.empty();
     if (m_installDirEdit) m_installDirEdit->SetText(app::GetDefaultInstallDir(m_state));
     CenterWindow();
 
-    if (!m_installationPresent) return;
+    if (!m_state.installed()) return;
     if (app::FindRunningProcess(app::kProductExe)) {
         ShowPrompt(GetHWND(), kPromptRunning, kRunningText, kTipCaption);
         CloseWindow();
@@ -169,11 +168,6 @@ intptr_t CMainWnd::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lP
     // Nothing ends the installer while a download or an installation runs.
     if (message == WM_CLOSE && CurrentPage() == 2) return 0;
     return CSkinFrame::HandleMessage(message, wParam, lParam);
-}
-
-intptr_t CMainWnd::OnSysCommand(uint32_t message, uintptr_t wParam, intptr_t lParam, bool& handled)
-{
-    return CSkinFrame::OnSysCommand(message, wParam, lParam, handled);
 }
 
 intptr_t CMainWnd::OnOtherMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, bool& handled)
@@ -285,7 +279,7 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
     SkinUI::CControlUI* root = m_manager.GetRoot();
     if (app::FindRunningProcess(app::kUninstallerCopy)) {
         ShowPrompt(GetHWND(), kPromptRunning, kRunningText, kTipCaption);
-        if (m_installationPresent) CloseWindow();
+        if (m_state.installed()) CloseWindow();
         return false;
     }
     if (app::FindRunningProcess(app::kProductExe)) {
@@ -440,7 +434,7 @@ void CMainWnd::OnInstallerEvent(const InstallerEvent& event)
         break;
     case 1004:
         ReportDownloadFailure(event, m_installer->GetPackagePath(), m_abGroup);
-        OnDownloadFailed(event);
+        OnDownloadFailed();
         break;
     case 1006:
         ReportFailure(event, true, m_abGroup);
@@ -477,14 +471,14 @@ void CMainWnd::OnInstallerEvent(const InstallerEvent& event)
     }
 }
 
-void CMainWnd::OnDownloadFailed(const InstallerEvent&)
+void CMainWnd::OnDownloadFailed()
 {
     switch (ShowPrompt(GetHWND(), L"NetworkTipWnd.xml")) {
     case kPromptOk:  // "重新安装"
         StartInstallFromPage(m_previousPage);
         break;
     case kPromptCancel:  // "稍后再试", or no button
-        if (m_installationPresent) CloseWindow();
+        if (m_state.installed()) CloseWindow();
         break;
     default:
         break;
@@ -496,7 +490,7 @@ void CMainWnd::OnUninstallFailed()
 {
     ShowPrompt(GetHWND(), kPromptRunning, kRunningText, kTipCaption);
     ShowPage(m_previousPage);
-    if (m_installationPresent) CloseWindow();
+    if (m_state.installed()) CloseWindow();
 }
 
 void CMainWnd::OnInstallSucceeded()

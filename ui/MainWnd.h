@@ -71,7 +71,6 @@ protected:
     intptr_t HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
     void OnWindowReady() override;
     void OnClick(SkinUI::UINotification& msg) override;
-    intptr_t OnSysCommand(uint32_t message, uintptr_t wParam, intptr_t lParam, bool& handled) override;
     intptr_t OnOtherMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, bool& handled) override;
     virtual void OnTimerHook(uint32_t, uintptr_t, intptr_t) {}
 
@@ -81,7 +80,7 @@ private:
     void OnCheckNet(uint32_t code);
     void OnTimerNotification(uintptr_t id);
     void ShowProgress(int percent);
-    void OnDownloadFailed(const InstallerEvent& event);
+    void OnDownloadFailed();
     void OnInstallSucceeded();
     void OnInstallFailed(const InstallerEvent& event);
     void OnUninstallFailed();
@@ -117,7 +116,6 @@ private:
     uint32_t m_foregroundDelay = 3000;
     uint32_t m_closeDelay = 4294967295u;
     app::InstallationState m_state;
-    bool m_installationPresent = false;
     Utils::ElapsedTimer m_downloadTimer;
     int m_previousPage = 0;
     double m_installFloor = 0.0;

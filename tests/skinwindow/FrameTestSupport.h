@@ -3,6 +3,7 @@
 // the display once per process, a skin frame built from inline layout text
 // that records its notifications, message pumping with a deadline, and
 // screen positions of controls for injected clicks.
+#include "HeadlessWindows.h"
 #include "platform/HeadlessScreen.h"
 #include "platform/Window.h"
 #include "skinui/window/SkinFrame.h"
@@ -15,16 +16,10 @@
 
 namespace SkinWindowTest {
 
-// Opens the headless display (once) and registers the shadow class.
-void EnsureDisplay();
-// Destroys every top-level window left by a test and drops pending messages.
-void DestroyAllWindows();
-
-// Runs the thread's messages the way a modal loop does (managers see them
-// first) until `done` holds or `timeoutMs` passes; returns `done()`.
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 2000);
-// Runs messages for a while (timers, paints), whatever happens.
-void PumpFor(int milliseconds);
+using WindowTest::DestroyAllWindows;
+using WindowTest::EnsureDisplay;
+using WindowTest::PumpFor;
+using WindowTest::PumpUntil;
 
 // Screen position of a point inside a window's client area.
 platform::WinPoint ScreenPoint(platform::WindowHandle window, int x, int y);

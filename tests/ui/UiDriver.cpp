@@ -2,15 +2,12 @@
 
 #include "platform/HeadlessScreen.h"
 #include "skinui/controls/LabelUI.h"
-#include "skinui/window/WindowShadow.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
-#include <thread>
 
 namespace UiTest {
 namespace {
@@ -29,24 +26,11 @@ void EnsureEnvironment()
         setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
         setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
-        std::string error;
-        if (!platform::OpenDisplay("headless", error)) {
-            ADD_FAILURE() << "headless display: " << error;
-            return false;
-        }
         SkinUI::CUIManager::SetUse7zArchive(true);
-        SkinUI::CWindowShadow::Initialize();
         return true;
     }();
     ASSERT_TRUE(ready);
-}
-
-void DestroyAllWindows()
-{
-    for (platform::WindowHandle window : platform::GetTopLevelWindows()) platform::DestroyNativeWindow(window);
-    platform::WindowMessage msg;
-    while (platform::PeekThreadMessage(msg))
-        if (msg.message != WM_QUIT) platform::DispatchWindowMessage(msg);
+    WindowTest::EnsureDisplay();
 }
 
 SkinUI::CUIManager* FindWindow(std::wstring_view title)
@@ -138,25 +122,6 @@ void UiDriver::Tick()
     if (Done() || !m_steps[m_next].ready()) return;
     Step& step = m_steps[m_next++];
     step.action();
-}
-
-bool UiDriver::PumpUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    platform::WindowMessage msg;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        if (!platform::PeekThreadMessage(msg)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            continue;
-        }
-        if (msg.message == WM_QUIT) return false;
-        if (!SkinUI::CUIManager::TranslateForManagers(msg)) {
-            platform::TranslateWindowMessage(msg);
-            platform::DispatchWindowMessage(msg);
-        }
-    }
-    return true;
 }
 
 }  // namespace UiTest

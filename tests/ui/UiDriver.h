@@ -3,6 +3,7 @@
 // would, including inside the nested message loops of modal prompts: steps
 // run from a timer of a hidden window, so they advance whichever loop is
 // dispatching the thread's messages.
+#include "HeadlessWindows.h"
 #include "platform/Window.h"
 #include "skinui/manager/UIManager.h"
 
@@ -12,11 +13,11 @@
 
 namespace UiTest {
 
+using WindowTest::DestroyAllWindows;
+
 // Opens the headless display once and points HOME and the XDG folders at a
 // private folder, so no installation on this machine is seen or touched.
 void EnsureEnvironment();
-// Destroys every top-level window and drops pending messages.
-void DestroyAllWindows();
 
 // The manager of the topmost visible framework window with this title.
 SkinUI::CUIManager* FindWindow(std::wstring_view title);
@@ -46,7 +47,10 @@ public:
 
     // Runs the thread's messages (managers first, as a modal loop does)
     // until `done` holds or the time is up.
-    static bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+    static bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+    {
+        return WindowTest::PumpUntil(done, timeoutMs);
+    }
 
 private:
     static intptr_t Proc(platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);

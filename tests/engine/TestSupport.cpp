@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <sstream>
+#include <thread>
 #include <stdexcept>
+#include <chrono>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -81,8 +84,21 @@ int ThreadCount() {
         return true;
     }();
     (void)settled;
-    int n = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) ++n;
+    // A joined thread can stay listed for a moment after join returns (the
+    // kernel wakes the joiner before it has released the task): count until
+    // two readings a few milliseconds apart agree.
+    auto count = [] {
+        int n = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) ++n;
+        return n;
+    };
+    int n = count();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const int again = count();
+        if (again == n) break;
+        n = again;
+    }
     return n;
 }
 

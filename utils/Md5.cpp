@@ -2,16 +2,14 @@
 
 #include "platform/FileSystem.h"
 
-#include <openssl/evp.h>
+#include "platform/Md5Digest.h"
 
 #include <vector>
 
 namespace Utils {
 
 struct Md5::State {
-    EVP_MD_CTX* ctx = nullptr;
-    State() : ctx(EVP_MD_CTX_new()) { EVP_DigestInit_ex(ctx, EVP_md5(), nullptr); }
-    ~State() { EVP_MD_CTX_free(ctx); }
+    platform::Md5Digest digest;
 };
 
 Md5::Md5() : m_state(std::make_unique<State>()) {}
@@ -19,20 +17,14 @@ Md5::~Md5() = default;
 Md5::Md5(Md5&&) noexcept = default;
 Md5& Md5::operator=(Md5&&) noexcept = default;
 
-void Md5::Update(const void* data, size_t size) {
-    if (size) EVP_DigestUpdate(m_state->ctx, data, size);
-}
+void Md5::Update(const void* data, size_t size) { m_state->digest.Update(data, size); }
 
 std::string Md5::FinalHex() {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    EVP_DigestFinal_ex(m_state->ctx, digest, &len);
-    EVP_DigestInit_ex(m_state->ctx, EVP_md5(), nullptr);
     static const char* hex = "0123456789abcdef";
     std::string out;
-    for (unsigned i = 0; i < len; ++i) {
-        out.push_back(hex[digest[i] >> 4]);
-        out.push_back(hex[digest[i] & 15]);
+    for (const uint8_t byte : m_state->digest.Finish()) {
+        out.push_back(hex[byte >> 4]);
+        out.push_back(hex[byte & 15]);
     }
     return out;
 }

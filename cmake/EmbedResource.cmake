@@ -13,6 +13,29 @@
 # file to every executable that links the library, because a registration
 # object inside a static archive would be dropped by the linker (nothing
 # refers to it). The object is rebuilt when the file changes.
+#
+# On Windows the resource compiler puts the file into the program's resource
+# section instead (a one-line .rc script compiled by windres), where the
+# system's resource functions find it; TYPE ICON takes an .ico file and makes
+# a real icon.
+function(zx_embed_windows_resource target sym type id file depends)
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${sym}.rc")
+  string(REPLACE "\\" "/" rc_path "${file}")
+  file(CONFIGURE OUTPUT "${script}" @ONLY CONTENT "@id@ @type@ \"@rc_path@\"\n")
+  set_source_files_properties("${script}" PROPERTIES OBJECT_DEPENDS "${file}")
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "INTERFACE_LIBRARY" OR kind STREQUAL "STATIC_LIBRARY")
+    # Resources in a static archive would be dropped by the linker: each
+    # program that links the library compiles the script itself.
+    target_sources(${target} INTERFACE "${script}")
+  else()
+    target_sources(${target} PRIVATE "${script}")
+  endif()
+  if(depends)
+    add_dependencies(${target} ${depends})
+  endif()
+endfunction()
+
 function(zx_embed_resource target)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "TYPE;ID;FILE" "DEPENDS")
   if(NOT ARG_TYPE OR NOT ARG_FILE OR NOT ARG_ID MATCHES "^[0-9]+$")
@@ -23,6 +46,10 @@ function(zx_embed_resource target)
   endif()
   get_filename_component(file "${ARG_FILE}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   string(MAKE_C_IDENTIFIER "zx_res_${target}_${ARG_TYPE}_${ARG_ID}" sym)
+  if(WIN32)
+    zx_embed_windows_resource(${target} ${sym} ${ARG_TYPE} ${ARG_ID} "${file}" "${ARG_DEPENDS}")
+    return()
+  endif()
   string(REPLACE "\\" "\\\\\\\\" asm_path "${file}")
   string(REPLACE "\"" "\\\\\\\"" asm_path "${asm_path}")
 

@@ -1,6 +1,6 @@
 #include "analytics/collector/CollectorRequest.h"
 
-#include <curl/curl.h>
+#include "platform/Curl.h"
 
 #include <memory>
 #include <stdexcept>

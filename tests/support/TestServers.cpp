@@ -1,20 +1,13 @@
 #include "TestServers.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <thread>
-
-extern char** environ;
 
 #ifndef ZX_TESTSERVER_DIR
 #error "ZX_TESTSERVER_DIR must name tools/testserver"
@@ -23,11 +16,17 @@ extern char** environ;
 namespace dltest {
 
 TempDir::TempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/zxdl.XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data())) m_path = buffer.data();
+    // A random name, created exclusively: a folder that already exists is
+    // never taken over.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/zxdl.%012llx", static_cast<unsigned long long>(random() & 0xffffffffffffULL));
+        const std::string candidate = TestTempBase() + name;
+        std::error_code ec;
+        if (std::filesystem::create_directory(candidate, ec) && !ec) m_path = candidate;
+    }
 }
 
 TempDir::~TempDir() {
@@ -48,51 +47,6 @@ std::string WriteRandomFile(const std::string& path, size_t size, unsigned seed)
         left -= take;
     }
     return path;
-}
-
-ServerProcess::ServerProcess(const std::vector<std::string>& argv) {
-    int in[2];
-    int out[2];
-    if (pipe2(in, O_CLOEXEC) != 0) return;
-    if (pipe2(out, O_CLOEXEC) != 0) {
-        close(in[0]);
-        close(in[1]);
-        return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    if (rc != 0) {
-        close(in[1]);
-        close(out[0]);
-        return;
-    }
-    m_pid = pid;
-    m_stdin = in[1];
-    char c = 0;
-    while (read(out[0], &c, 1) == 1 && c != '\n') m_firstLine += c;
-    close(out[0]);
-}
-
-ServerProcess::~ServerProcess() {
-    if (m_stdin >= 0) close(m_stdin);
-    if (m_pid <= 0) return;
-    int status = 0;
-    for (int i = 0; i < 200; ++i) {
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(m_pid, SIGKILL);
-    waitpid(m_pid, &status, 0);
 }
 
 namespace {

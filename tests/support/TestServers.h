@@ -11,6 +11,8 @@
 //                  script's header), logging every request.
 // Each server runs as a child process for the lifetime of its object; its
 // files live in a private folder. Check ok() before use.
+#include "ServerProcess.h"
+
 #include <string>
 #include <vector>
 
@@ -33,23 +35,6 @@ private:
 
 // Writes `size` pseudo-random bytes (deterministic for a seed); returns the path.
 std::string WriteRandomFile(const std::string& path, size_t size, unsigned seed = 1);
-
-// A child process whose standard input stays open while it runs (closing it
-// asks the scripts to stop) and whose first output line is kept.
-class ServerProcess {
-public:
-    explicit ServerProcess(const std::vector<std::string>& argv);
-    ~ServerProcess();  // closes its input, waits up to 10 s, then kills it
-    ServerProcess(const ServerProcess&) = delete;
-    ServerProcess& operator=(const ServerProcess&) = delete;
-    const std::string& firstLine() const { return m_firstLine; }
-    bool running() const { return m_pid > 0; }
-
-private:
-    int m_pid = -1;
-    int m_stdin = -1;
-    std::string m_firstLine;
-};
 
 struct LoggedRequest {
     std::string method;

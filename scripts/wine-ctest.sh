@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Runs the tests of the Windows build under Wine:
+#   scripts/wine-ctest.sh BUILD_DIR [ctest arguments...]
+# - a private 32-bit Wine prefix in BUILD_DIR/wine-prefix, made on first use;
+# - one Wine server for the whole run, started beforehand with every standard
+#   stream on /dev/null (its helper processes would otherwise inherit ctest's
+#   pipe, and ctest would never end), stopped afterwards;
+# - the broker through which the Windows tests start the loopback servers on
+#   the Linux side (tools/testserver/broker.py), address in ZX_TEST_BROKER.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:?usage: wine-ctest.sh BUILD_DIR [ctest arguments]}" && pwd)"
+shift
+
+export WINEARCH=win32
+export WINEPREFIX="${ZX_WINE_PREFIX:-$build/wine-prefix}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+# No desktop integration, no Mono or Gecko installers, no crash dialog.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=d}"
+export DISPLAY=""
+
+if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+  echo "wine-ctest: making the Wine prefix $WINEPREFIX"
+  wineboot -i </dev/null >/dev/null 2>&1
+  wineserver -w
+  # Crashes end the process with their code instead of opening a debugger.
+  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /t REG_SZ /d 0 /f \
+    </dev/null >/dev/null 2>&1
+  wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f \
+    </dev/null >/dev/null 2>&1 || true
+  wineserver -w
+fi
+
+state="$(mktemp -d "${TMPDIR:-/tmp}/zx-wine-ctest.XXXXXX")"
+broker_pid=""
+cleanup() {
+  [[ -n "$broker_pid" ]] && kill "$broker_pid" 2>/dev/null && wait "$broker_pid" 2>/dev/null
+  wineserver -k </dev/null >/dev/null 2>&1 || true
+  rm -rf "$state"
+}
+trap cleanup EXIT
+
+wineserver -p </dev/null >/dev/null 2>&1
+
+mkfifo "$state/broker.in"
+python3 "$root/tools/testserver/broker.py" --port-file "$state/broker.port" \
+  <"$state/broker.in" >/dev/null 2>"$state/broker.log" &
+broker_pid=$!
+exec {hold}>"$state/broker.in"
+for _ in $(seq 100); do
+  [[ -s "$state/broker.port" ]] && break
+  sleep 0.1
+done
+if [[ ! -s "$state/broker.port" ]]; then
+  echo "wine-ctest: the server broker did not start:" >&2
+  cat "$state/broker.log" >&2
+  exit 1
+fi
+export ZX_TEST_BROKER="127.0.0.1:$(cut -d' ' -f2 "$state/broker.port")"
+
+status=0
+ctest --test-dir "$build" "$@" || status=$?
+exec {hold}>&-
+exit $status

@@ -9,12 +9,11 @@
 // removes the side file; a cancelled task ends without further events.
 #include "download/CDownloader.h"
 #include "download/CurlClient.h"
+#include "download/DigestVerdict.h"
 #include "download/EngineSettings.h"
 #include "download/StageCallback.h"
-#include "download/TaskThreads.h"
+#include "download/StageTask.h"
 
-#include <atomic>
-#include <mutex>
 #include <string>
 
 class CCurlDownloader : public CDownloader {
@@ -31,24 +30,16 @@ public:
 
     // The digest that the last verification compared (empty when none was
     // computed); for tests that hold it against the file at the package path.
-    [[nodiscard]] std::string lastDigest() const;
+    [[nodiscard]] std::string lastDigest() const { return m_verdict.lastDigest(); }
 
 private:
     static void OnProgress(void* owner, double speed, double reserved, double percent);
     void Run();
-    // Sleeps, waking early when the downloader is being destroyed.
-    void Pause(int milliseconds);
 
     StageCallback m_callback;
     std::wstring m_path;
     std::wstring m_url;
     CurlClient m_client;
-    bool m_md5RetryUsed = false;
-
-    std::mutex m_startMutex;   // serialises Start() and destruction
-    bool m_closing = false;
-    std::atomic<bool> m_cancelled{false};
-    mutable std::mutex m_digestMutex;
-    std::string m_lastDigest;
-    download::TaskThreads m_threads;  // last member: joined before the others go
+    download::DigestVerdict m_verdict;
+    download::StageTask m_task;  // last member: joined before the others go
 };

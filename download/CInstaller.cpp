@@ -3,7 +3,6 @@
 #include "download/ChildOutput.h"
 
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -18,7 +17,7 @@ CInstaller::CInstaller(StageCallback callback, std::wstring packageArg, std::wst
     : m_callback(std::move(callback)), m_packageArg(std::move(packageArg)), m_installDir(std::move(installDir)) {}
 
 CInstaller::~CInstaller() {
-    m_thread.reset();  // the task uses m_process; it must end first
+    m_task.Close();  // the task uses m_process; it must end first
     m_process.reset();
 }
 
@@ -50,23 +49,16 @@ std::wstring CInstaller::BuildCommandLine() const {
 
 void CInstaller::Start() {
     m_cmdLine = BuildCommandLine();
-    if (m_thread) {
-        m_thread->Join();
-        m_thread.reset();
-    }
-    m_thread = std::make_unique<Utils::Thread>(this, L"ABDEF", [](void* self) {
-        return static_cast<CInstaller*>(self)->Run();
-    });
-    if (!m_thread->Start()) m_callback(IST_CODE_FAIL, 2.0, L"");  // no worker: nothing can run
+    if (!m_task.Start(L"ABDEF", [this] { Run(); })) m_callback(IST_CODE_FAIL, 2.0, L"");  // no worker: nothing can run
 }
 
-uint32_t CInstaller::Run() {
+void CInstaller::Run() {
     m_callback(IST_CODE_START, 0.0, L"");
     m_callback(IST_CODE_PROGRESS, 0.0, L"");
 
     if (!ChildOutput::Launch(m_process, m_cmdLine)) {
         m_callback(IST_CODE_FAIL, 2.0, L"");
-        return 0;
+        return;
     }
 
     const bool success = FollowOutput();
@@ -74,7 +66,6 @@ uint32_t CInstaller::Run() {
     ChildOutput::Finish(m_process);
 
     if (success) m_callback(IST_CODE_SUCCESS, 1.0, L"");
-    return 0;
 }
 
 // True when the package ended without an outcome line (taken as success),
@@ -95,6 +86,6 @@ bool CInstaller::FollowOutput() {
         }
         // A full block means more output is probably waiting: read on at once
         // rather than throttle a chatty package to one block per pause.
-        if (bytes < ChildOutput::kBlockBytes) std::this_thread::sleep_for(kReadPause);
+        if (bytes < ChildOutput::kBlockBytes) (void)m_task.Pause(kReadPause);
     }
 }

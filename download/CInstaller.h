@@ -12,8 +12,8 @@
 // is a separate program and is never killed.
 #include "download/InstallStatusParser.h"
 #include "download/StageCallback.h"
+#include "download/StageTask.h"
 #include "utils/ChildProcess.h"
-#include "utils/Thread.h"
 
 #include <array>
 #include <cstdint>
@@ -45,7 +45,7 @@ public:
     uint32_t CodePage() const { return m_state.codePage; }
 
 private:
-    uint32_t Run();
+    void Run();
     [[nodiscard]] bool FollowOutput();
 
     StageCallback m_callback;
@@ -55,9 +55,9 @@ private:
     bool m_quickLaunch = false;
     bool m_desktopShortcut = false;
     InstallStatusState m_state;  // code page and reported version; kept across runs
-    std::unique_ptr<Utils::Thread> m_thread;
     std::unique_ptr<Utils::ChildProcess> m_process;  // touched only by the task
     bool m_adminAct = false;
     bool m_authorizationAct = false;
     std::wstring m_extraArguments;
+    download::StageTask m_task;  // last member: joined before the others go
 };

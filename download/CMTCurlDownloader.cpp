@@ -1,6 +1,8 @@
 #include "download/CMTCurlDownloader.h"
 
 #include "download/CurlClient.h"
+#include "download/CurlOptions.h"
+#include "download/RetryBudget.h"
 #include "download/StagedFileWriter.h"
 #include "download/TransferOptions.h"
 #include "platform/FileSystem.h"
@@ -9,16 +11,19 @@
 #include "utils/Md5.h"
 #include "utils/Url.h"
 
-#include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <thread>
 
 namespace {
 
 const wchar_t kLibCurl[] = L"LibCurl";
 constexpr int32_t kPartFileError = -2;
 constexpr long kRangeStallSeconds = 5;
+
+// Unlike the single-stream downloader, a range tests its budget before paying.
+constexpr download::RetryBudget kRangeBudget{12, 1, 2, download::RetryBudget::Test::BeforeCharge};
+constexpr std::chrono::milliseconds kRetryPause{400};
+constexpr std::chrono::milliseconds kRangeStartPause{100};
 
 bool IsFileUrl(const std::wstring& url) { return url.rfind(L"file:///", 0) == 0; }
 
@@ -37,35 +42,20 @@ CMTCurlDownloader::CMTCurlDownloader(StageCallback callback, std::wstring url, s
     : m_callback(std::move(callback)),
       m_path(std::move(path)),
       m_url(std::move(url)),
-      m_settings(std::move(settings)) {
+      m_settings(std::move(settings)),
+      m_verdict(kLibCurl, L"mtcurl文件md5校验失败", L"mtcurl获取url-md5失败") {
     platform::DeleteFile(m_path);
     DeletePartFiles();
 }
 
 CMTCurlDownloader::~CMTCurlDownloader() {
-    m_cancelled = true;
-    {
-        std::lock_guard<std::mutex> lock(m_startMutex);
-        m_closing = true;
-    }
-    m_threads.JoinAll();
-    // A start task that ended early may have left range threads or nodes.
-    for (auto& thread : m_rangeThreads) thread->Join();
-    m_rangeThreads.clear();
-    FreeNodes();
+    m_task.Cancel();
+    m_task.Close();
+    FreeNodes();  // a run cut short by the cancellation may have left them
 }
 
 void CMTCurlDownloader::Start() {
-    std::lock_guard<std::mutex> lock(m_startMutex);
-    if (m_closing) return;
-    m_threads.JoinAllButCurrent();
-    auto thread = std::make_unique<Utils::Thread>(this, L"ABDEF", &CMTCurlDownloader::Start_Down);
-    if (!m_threads.StartAndKeep(std::move(thread))) UTILS_LOG(L"the download task could not be started");
-}
-
-std::string CMTCurlDownloader::lastDigest() const {
-    std::lock_guard<std::mutex> lock(m_digestMutex);
-    return m_lastDigest;
+    if (!m_task.Start(L"ABDEF", [this] { Start_Down(this); })) UTILS_LOG(L"the download task could not be started");
 }
 
 std::wstring CMTCurlDownloader::PartPath(int index) const { return m_path + L"_" + std::to_wstring(index); }
@@ -73,12 +63,6 @@ std::wstring CMTCurlDownloader::PartPath(int index) const { return m_path + L"_"
 void CMTCurlDownloader::DeletePartFiles() {
     platform::DeleteFile(PartPath(0));
     platform::DeleteFile(PartPath(1));
-}
-
-void CMTCurlDownloader::Pause(int milliseconds) {
-    for (int waited = 0; waited < milliseconds && !m_cancelled; waited += 50) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
 }
 
 uint32_t CMTCurlDownloader::Start_Down(void* downloader) {
@@ -89,6 +73,8 @@ uint32_t CMTCurlDownloader::Start_Down(void* downloader) {
 void CMTCurlDownloader::StartDown() {
     m_callback(DL_CODE_START, 1.0, L"");
     UTILS_LOG(L"start download");
+    // An address for libcurl, not a path the engine opens: a file address
+    // keeps the ANSI code page, any other is sent as UTF-8.
     const std::string url = Utils::ToNarrow(m_url, IsFileUrl(m_url) ? Utils::CP_ANSI : Utils::CP_UTF8_);
 
     platform::DeleteFile(m_path);
@@ -117,8 +103,8 @@ void CMTCurlDownloader::StartDown() {
     for (int i = 0; i < parts; ++i) {
         auto node = std::make_unique<DownloadPartNode>();
         node->m_index = i;
-        node->m_partPath = Utils::ToNarrow(PartPath(i), Utils::CP_ANSI);
-        int64_t existing = platform::FileSize(PartPath(i));
+        node->m_partPath = PartPath(i);
+        int64_t existing = platform::FileSize(node->m_partPath);
         if (existing < 0) existing = 0;
         node->m_downloaded = existing;
         node->m_first = offset;
@@ -130,35 +116,24 @@ void CMTCurlDownloader::StartDown() {
         if (node->m_next > node->m_last) {
             node->m_state = 0;
         } else {
-            node->m_state = -1;
-            node->m_file = std::fopen(node->m_partPath.c_str(), "ab+");
-            if (!node->m_file) {
-                node->m_state = kPartFileError;
-            } else {
-                std::setvbuf(node->m_file, nullptr, _IONBF, 0);  // writes are staged by us
-            }
+            // Every write lands at the end of the part file, whatever was read.
+            node->m_state = node->m_file.Open(node->m_partPath, platform::File::Mode::Append) ? -1 : kPartFileError;
         }
         if (i == 0) m_hasher.HashFilePrefix(node->m_partPath, existing);
         m_nodes.push_back(std::move(node));
     }
 
     for (auto& node : m_nodes) {
-        if (node->m_state != -1 || m_cancelled) continue;
+        if (node->m_state != -1 || m_task.Cancelled()) continue;
         DownloadPartNode* raw = node.get();
-        auto thread = std::make_unique<Utils::Thread>(
-            raw, L"", [this, raw](void*) { return downloadThreadFun(this, raw); });
-        ++m_running;
-        if (!thread->Start()) {
-            --m_running;
+        if (!m_task.Spawn(L"", [this, raw] { downloadThreadFun(this, raw); })) {
             node->m_state = kPartFileError;
             continue;
         }
-        m_rangeThreads.push_back(std::move(thread));
-        Pause(100);
+        (void)m_task.Pause(kRangeStartPause);
     }
 
-    auto waiting = std::make_unique<Utils::Thread>(this, L"", &CMTCurlDownloader::waitForFinishThreadFun);
-    if (!m_threads.StartAndKeep(std::move(waiting))) WaitForFinish();
+    if (!m_task.Spawn(L"", [this] { waitForFinishThreadFun(this); })) WaitForFinish();
 }
 
 bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
@@ -171,17 +146,17 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
 
     curl_slist* headers = curl_slist_append(nullptr, "Connection: keep-alive");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    int rc = CURLE_OK;
-    rc |= curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    rc |= curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    rc |= curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    rc |= curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &DiscardBody);
-    rc |= curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 60L);
-    rc |= download::SetGuardOptions(curl, m_settings.stallSeconds);
-    rc |= curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    rc |= curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CMTCurlDownloader::CancelProgress);
-    rc |= curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    if (rc != CURLE_OK || curl_easy_perform(curl) != CURLE_OK) {
+    download::CurlOptions options(curl);
+    options.Set(CURLOPT_URL, url.c_str())
+        .Set(CURLOPT_FOLLOWLOCATION, 1L)
+        .Set(CURLOPT_NOBODY, 1L)
+        .Set(CURLOPT_WRITEFUNCTION, &DiscardBody)
+        .Set(CURLOPT_CONNECTTIMEOUT, 60L);
+    download::SetGuardOptions(options, m_settings.stallSeconds);
+    options.Set(CURLOPT_NOPROGRESS, 0L)
+        .Set(CURLOPT_XFERINFOFUNCTION, &CMTCurlDownloader::CancelProgress)
+        .Set(CURLOPT_XFERINFODATA, this);
+    if (options.result() != CURLE_OK || curl_easy_perform(curl) != CURLE_OK) {
         curl_easy_cleanup(curl);
         curl_slist_free_all(headers);
         return false;
@@ -207,33 +182,22 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
 }
 
 uint32_t CMTCurlDownloader::downloadThreadFun(CMTCurlDownloader* self, DownloadPartNode* node) {
-    int budget = 12;
-    int32_t result = downloadExe(self, node);
-    while (result != 0 && !self->m_cancelled) {
-        // Unlike the single-stream downloader, the budget is tested before it is reduced.
-        if (budget <= 0) break;
-        budget -= (result == CURLE_PARTIAL_FILE) ? 1 : 2;
-        UTILS_LOG(L"CurlDownLoader Code=%d", result);
-        self->Pause(400);
-        if (self->m_cancelled) break;
-        result = downloadExe(self, node);
-    }
-    if (node->m_file) {
-        std::fclose(node->m_file);
-        node->m_file = nullptr;
-    }
-    --self->m_running;
+    // A cancelled or spent budget ends the same way: the range's state tells.
+    (void)kRangeBudget.Run(
+        self->m_task, kRetryPause, [self, node] { return downloadExe(self, node); },
+        [](int32_t code) { UTILS_LOG(L"CurlDownLoader Code=%d", code); });
+    node->m_file.Close();
     return 0;
 }
 
 int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode* node) {
-    if (!node->m_file) {
+    if (!node->m_file.IsOpen()) {
         node->m_state = kPartFileError;
         return node->m_state;
     }
     // Start from what the part file really holds: a failed write may have
     // left less than was counted.
-    int64_t saved = platform::FileSize(self->PartPath(node->m_index));
+    int64_t saved = platform::FileSize(node->m_partPath);
     if (saved < 0) saved = 0;
     node->m_next = node->m_first + saved;
     node->m_downloaded = saved;
@@ -243,8 +207,7 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode
     }
     if (node->m_next > node->m_last) {
         node->m_state = 0;
-        std::fclose(node->m_file);
-        node->m_file = nullptr;
+        node->m_file.Close();
         return 0;
     }
 
@@ -252,24 +215,24 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode
     std::snprintf(range, sizeof range, "%lld-%lld", static_cast<long long>(node->m_next),
                   static_cast<long long>(node->m_last));
     CURL* curl = node->m_curl;
-    int rc = CURLE_OK;
-    rc |= curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    rc |= curl_easy_setopt(curl, CURLOPT_URL, node->m_url.c_str());
-    rc |= curl_easy_setopt(curl, CURLOPT_TIMEOUT, 0L);
-    rc |= curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    rc |= curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CMTCurlDownloader::WriteRange);
-    rc |= curl_easy_setopt(curl, CURLOPT_WRITEDATA, node);
-    rc |= curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    rc |= curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CMTCurlDownloader::RangeProgress);
-    rc |= curl_easy_setopt(curl, CURLOPT_XFERINFODATA, self);
-    rc |= curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    rc |= curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 60L);
-    rc |= download::SetGuardOptions(curl, kRangeStallSeconds);
-    rc |= curl_easy_setopt(curl, CURLOPT_RANGE, range);
-    if (rc != CURLE_OK) {
+    download::CurlOptions options(curl);
+    options.Set(CURLOPT_NOSIGNAL, 1L)
+        .Set(CURLOPT_URL, node->m_url.c_str())
+        .Set(CURLOPT_TIMEOUT, 0L)
+        .Set(CURLOPT_FOLLOWLOCATION, 1L)
+        .Set(CURLOPT_WRITEFUNCTION, &CMTCurlDownloader::WriteRange)
+        .Set(CURLOPT_WRITEDATA, node)
+        .Set(CURLOPT_NOPROGRESS, 0L)
+        .Set(CURLOPT_XFERINFOFUNCTION, &CMTCurlDownloader::RangeProgress)
+        .Set(CURLOPT_XFERINFODATA, self)
+        .Set(CURLOPT_FAILONERROR, 1L)
+        .Set(CURLOPT_CONNECTTIMEOUT, 60L);
+    download::SetGuardOptions(options, kRangeStallSeconds);
+    options.Set(CURLOPT_RANGE, range);
+    if (options.result() != CURLE_OK) {
         curl_easy_reset(curl);
-        node->m_state = rc;
-        return rc;
+        node->m_state = options.result();
+        return node->m_state;
     }
 
     int32_t result = 0;
@@ -290,17 +253,14 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode
         UTILS_LOG(L"curl_easy_cleanup");
     }
     curl_easy_reset(curl);
-    if (result == CURLE_OK) {
-        std::fclose(node->m_file);
-        node->m_file = nullptr;
-    }
+    if (result == CURLE_OK) node->m_file.Close();
     node->m_state = result;
     return result;
 }
 
 size_t CMTCurlDownloader::WriteRange(char* data, size_t size, size_t count, void* context) {
     auto* node = static_cast<DownloadPartNode*>(context);
-    if (!node->m_file || !node->m_writer || node->m_next > node->m_last) return 0;
+    if (!node->m_file.IsOpen() || !node->m_writer || node->m_next > node->m_last) return 0;
     const int64_t left = node->m_last - node->m_next + 1;
     const int64_t offered = static_cast<int64_t>(size * count);
     const size_t take = static_cast<size_t>(offered < left ? offered : left);
@@ -315,7 +275,7 @@ size_t CMTCurlDownloader::WriteRange(char* data, size_t size, size_t count, void
 
 int CMTCurlDownloader::RangeProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* self = static_cast<CMTCurlDownloader*>(context);
-    if (self->m_cancelled) return 1;  // destruction: end the range now
+    if (self->m_task.Cancelled()) return 1;  // destruction: end the range now
     std::lock_guard<std::mutex> lock(self->m_mutex);
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     if (now <= self->m_lastProgressTime) return 0;
@@ -335,7 +295,7 @@ int CMTCurlDownloader::RangeProgress(void* context, curl_off_t, curl_off_t, curl
 }
 
 int CMTCurlDownloader::CancelProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<CMTCurlDownloader*>(context)->m_cancelled ? 1 : 0;
+    return static_cast<CMTCurlDownloader*>(context)->m_task.Cancelled() ? 1 : 0;
 }
 
 uint32_t CMTCurlDownloader::waitForFinishThreadFun(void* downloader) {
@@ -344,11 +304,10 @@ uint32_t CMTCurlDownloader::waitForFinishThreadFun(void* downloader) {
 }
 
 void CMTCurlDownloader::WaitForFinish() {
-    // Joining the range threads is the exact form of waiting for m_running to
-    // reach 0, and leaves no thread behind.
-    for (auto& thread : m_rangeThreads) thread->Join();
-    m_rangeThreads.clear();
-    if (m_cancelled) {
+    // Joining the start task and the range threads is the exact form of
+    // waiting for the running ranges, and leaves no thread behind.
+    m_task.JoinOthers();
+    if (m_task.Cancelled()) {
         FreeNodes();
         return;
     }
@@ -369,35 +328,17 @@ void CMTCurlDownloader::WaitForFinish() {
         }
         if (JoinParts()) {
             DeletePartFiles();
-            if (m_expectedMd5.size() == 32) {
-                const int64_t size = platform::FileSize(m_path);
-                const int64_t hashed = m_hasher.Wait();
-                std::string digest = m_hasher.Finish();
-                if (hashed != size) digest = Utils::FileMD5(Utils::ToNarrow(m_path, Utils::CP_ANSI));
-                {
-                    std::lock_guard<std::mutex> lock(m_digestMutex);
-                    m_lastDigest = digest;
-                }
-                if (digest.size() == 32 && digest != m_expectedMd5) {
-                    m_callback(DL_CODE_ERROR, 0.0, L"mtcurl文件md5校验失败");
-                    platform::DeleteFile(m_path);
-                    FreeNodes();
-                    if (m_md5RetryUsed) {
-                        UTILS_LOG(L"finish recv, md5 chaek failed and retry failed.");
-                        m_callback(DL_CODE_FAIL, 0.0, kLibCurl);
-                    } else {
-                        m_md5RetryUsed = true;
-                        UTILS_LOG(L"finish recv, md5 chaek failed retry once.");
-                        m_callback(DL_CODE_RETRY, 0.0, kLibCurl);
-                    }
-                    return;
-                }
-            } else {
-                m_callback(DL_CODE_ERROR, 0.0, L"mtcurl获取url-md5失败");
+            if (!m_verdict.Check(m_callback, m_expectedMd5, [this] { return JoinedDigest(); })) {
+                platform::DeleteFile(m_path);
+                FreeNodes();
+                UTILS_LOG(m_verdict.retryUsed() ? L"finish recv, md5 chaek failed and retry failed."
+                                                : L"finish recv, md5 chaek failed retry once.");
+                m_verdict.Reject(m_callback, 0.0);
+                return;
             }
             UTILS_LOG(L"finish recv");
             FreeNodes();
-            m_callback(DL_CODE_SUCCESS, 0.0, kLibCurl);
+            m_verdict.Accept(m_callback);
             return;
         }
         // Joining failed: reported like a failed range; nothing half-joined
@@ -413,27 +354,30 @@ void CMTCurlDownloader::WaitForFinish() {
         lastPercent = m_lastPercent;
     }
     if (lastPercent == 0.0) DeletePartFiles();
-    if (m_md5RetryUsed) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_lastPercent = 0.0;
-        }
-        m_callback(DL_CODE_FAIL, static_cast<double>(firstFailure), kLibCurl);
-    } else {
-        m_md5RetryUsed = true;
-        m_callback(DL_CODE_RETRY, static_cast<double>(firstFailure), kLibCurl);
+    if (m_verdict.retryUsed()) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lastPercent = 0.0;
     }
+    m_verdict.Reject(m_callback, static_cast<double>(firstFailure));
+}
+
+std::string CMTCurlDownloader::JoinedDigest() {
+    // Hashed while range 0 arrived and while the others were joined; read
+    // the file only when that does not cover it exactly.
+    const int64_t size = platform::FileSize(m_path);
+    const int64_t hashed = m_hasher.Wait();
+    std::string digest = m_hasher.Finish();
+    return hashed == size ? digest : Utils::FileMD5(m_path);
 }
 
 bool CMTCurlDownloader::JoinParts() {
-    const std::string first = Utils::ToNarrow(PartPath(0), Utils::CP_ANSI);
-    std::FILE* joined = std::fopen(first.c_str(), "ab+");
-    if (!joined) return false;
-    std::setvbuf(joined, nullptr, _IONBF, 0);
+    const std::wstring first = PartPath(0);
+    platform::File joined;
+    if (!joined.Open(first, platform::File::Mode::Append)) return false;
 
     // The digest of part 0 was taken while it arrived; take it again if it
     // does not cover the file exactly.
-    const int64_t firstSize = platform::FileSize(PartPath(0));
+    const int64_t firstSize = joined.Size();
     if (m_hasher.Wait() != firstSize) {
         m_hasher.Reset();
         m_hasher.HashFilePrefix(first, firstSize);
@@ -441,40 +385,43 @@ bool CMTCurlDownloader::JoinParts() {
 
     bool ok = true;
     for (size_t i = 1; i < m_nodes.size() && ok; ++i) {
-        std::FILE* part = std::fopen(m_nodes[i]->m_partPath.c_str(), "rb");
-        if (!part) {
+        platform::File part;
+        if (!part.Open(m_nodes[i]->m_partPath, platform::File::Mode::Read)) {
             ok = false;
             break;
         }
         for (;;) {
             download::StreamHasher::Block block = m_hasher.Acquire();
-            block.size = std::fread(block.data.get(), 1, download::StreamHasher::kBlockSize, part);
-            if (block.size == 0) {
-                ok = !std::ferror(part);
+            const int64_t got = part.Read(block.data.get(), download::StreamHasher::kBlockSize);
+            if (got <= 0) {
+                ok = got == 0;
                 m_hasher.Release(std::move(block));
                 break;
             }
-            if (std::fwrite(block.data.get(), 1, block.size, joined) != block.size) {
+            block.size = static_cast<size_t>(got);
+            if (!joined.Write(block.data.get(), block.size)) {
                 ok = false;
                 m_hasher.Release(std::move(block));
                 break;
             }
             m_hasher.Submit(std::move(block));
         }
-        std::fclose(part);
-        const std::wstring wide = Utils::ToWide(m_nodes[i]->m_partPath, Utils::CP_ANSI);
-        UTILS_LOG(L"partPath::%s", wide.c_str());
+        part.Close();
+        UTILS_LOG(L"partPath::%s", m_nodes[i]->m_partPath.c_str());
     }
-    if (std::fclose(joined) != 0) ok = false;
+    if (!joined.Flush()) ok = false;
+    joined.Close();
     if (!ok) return false;
+    // Deleted first so that a move that fails leaves no older package where
+    // the caller looks for this one.
     platform::DeleteFile(m_path);
-    return std::rename(first.c_str(), Utils::ToNarrow(m_path, Utils::CP_ANSI).c_str()) == 0;
+    return platform::MoveFileReplacing(first, m_path);
 }
 
 void CMTCurlDownloader::FreeNodes() {
     for (auto& node : m_nodes) {
         if (node->m_curl) curl_easy_cleanup(node->m_curl);
-        if (node->m_file) std::fclose(node->m_file);
+        node->m_file.Close();
     }
     m_nodes.clear();
 }

@@ -8,22 +8,24 @@
 // Range 0 is hashed while it arrives and range 1 while it is joined.
 //
 // Owner: the orchestrator, through CDownloader. Threads: the start task, one
-// thread per pending range and the waiting thread, all owned here: the
-// waiting thread joins the range threads, and destruction cancels every
-// transfer and joins the start task and the waiting thread. A cancelled run
-// ends without further events. Events come from the start task (1001, early
-// 1004), the range threads (1002) and the waiting thread (1003-1006).
+// thread per pending range and the waiting thread, all workers of one
+// StageTask: the waiting thread joins the start task and the range threads
+// before it looks at the ranges, and destruction cancels every transfer and
+// joins them all. A cancelled run ends without further events. Events come
+// from the start task (1001, early 1004), the range threads (1002) and the
+// waiting thread (1003-1006).
 #include "download/CDownloader.h"
+#include "download/DigestVerdict.h"
 #include "download/EngineSettings.h"
 #include "download/StageCallback.h"
+#include "download/StageTask.h"
 #include "download/StreamHasher.h"
-#include "download/TaskThreads.h"
+#include "platform/File.h"
 
 #include <curl/curl.h>
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,12 +41,12 @@ public:
     static constexpr int64_t kRangeUnit = 10485760;
 
     struct DownloadPartNode {
-        std::FILE* m_file = nullptr;     // part file, binary append
+        platform::File m_file;           // part file, appending; closed once the range is done
         int64_t m_next = 0;              // absolute offset of the next byte to fetch
         int64_t m_last = 0;              // absolute offset of the range's last byte
         CURL* m_curl = nullptr;          // reused for every attempt of the range
         std::string m_url;               // the real URL
-        std::string m_partPath;          // ANSI code page
+        std::wstring m_partPath;
         int32_t m_state = -1;            // -1 to fetch, -2 part file not opened, 0 done, else libcurl code
         std::atomic<int64_t> m_downloaded{0};  // bytes held for the range
         // Ours: where the range starts, which part it is, and the writer of
@@ -69,7 +71,8 @@ public:
     [[nodiscard]] static int32_t downloadExe(CMTCurlDownloader* downloader, DownloadPartNode* node);
     static uint32_t waitForFinishThreadFun(void* downloader);
 
-    [[nodiscard]] std::string lastDigest() const;  // for tests, as in CCurlDownloader
+    // For tests, as in CCurlDownloader.
+    [[nodiscard]] std::string lastDigest() const { return m_verdict.lastDigest(); }
     [[nodiscard]] int64_t fileLength() const { return m_fileLength; }
 
 private:
@@ -78,12 +81,13 @@ private:
     static int CancelProgress(void* downloader, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
     void StartDown();
     void WaitForFinish();
-    // Appends parts 1.. to part 0, hashing them; false when that fails.
+    // Appends parts 1.. to part 0, hashing them, and moves the result to the
+    // package path; false when that fails.
     [[nodiscard]] bool JoinParts();
+    [[nodiscard]] std::string JoinedDigest();
     void FreeNodes();
     void DeletePartFiles();
     [[nodiscard]] std::wstring PartPath(int index) const;
-    void Pause(int milliseconds);
 
     std::vector<std::unique_ptr<DownloadPartNode>> m_nodes;
     StageCallback m_callback;
@@ -93,18 +97,11 @@ private:
     int64_t m_fileLength = -1;
     std::string m_expectedMd5;
     double m_lastPercent = 0.0;
-    std::atomic<int32_t> m_running{0};
     std::mutex m_mutex;  // m_lastProgressTime, m_lastPercent
     int64_t m_lastProgressTime = 0;
-    bool m_md5RetryUsed = false;
 
     EngineSettings m_settings;
     download::StreamHasher m_hasher;  // fed by range 0, then by the join
-    std::vector<std::unique_ptr<Utils::Thread>> m_rangeThreads;  // joined by the waiting thread
-    mutable std::mutex m_digestMutex;
-    std::string m_lastDigest;
-    std::atomic<bool> m_cancelled{false};
-    std::mutex m_startMutex;
-    bool m_closing = false;
-    download::TaskThreads m_threads;  // start task and waiting thread
+    download::DigestVerdict m_verdict;  // its second chance is shared with failed ranges
+    download::StageTask m_task;         // last member: joined before the others go
 };

@@ -20,7 +20,7 @@ CUnInstaller::CUnInstaller(StageCallback callback, std::wstring exePath, std::ws
     : m_callback(std::move(callback)), m_exePath(std::move(exePath)), m_installDir(std::move(installDir)) {}
 
 CUnInstaller::~CUnInstaller() {
-    m_thread.reset();  // the task uses m_process; it must end first
+    m_task.Close();  // the task uses m_process; it must end first
     m_process.reset();
 }
 
@@ -41,23 +41,21 @@ std::wstring CUnInstaller::BuildCommandLine(const std::wstring& exePath, bool co
 
 void CUnInstaller::Start() {
     m_cmdLine = BuildCommandLine(m_exePath, ConsoleUserIsAdmin(), Utils::IsAdminToken(), m_installDir);
-    if (m_thread) m_thread->Join();
-    m_thread = std::make_unique<Utils::Thread>(this, L"UnInstaller", [](void* self) {
-        return static_cast<CUnInstaller*>(self)->Run();
-    });
-    if (!m_thread->Start()) m_callback(UNIST_CODE_FAIL, 2.0, L"");  // no worker: nothing can run
+    if (!m_task.Start(L"UnInstaller", [this] { Run(); })) {
+        m_callback(UNIST_CODE_FAIL, 2.0, L"");  // no worker: nothing can run
+    }
 }
 
-uint32_t CUnInstaller::Run() {
+void CUnInstaller::Run() {
     if (m_exePath.empty() || !platform::PathExists(m_exePath) || platform::IsDirectory(m_exePath)) {
         m_callback(UNIST_CODE_FAIL, 1.0, L"可执行卸载文件不存在");
-        return 0;
+        return;
     }
     m_callback(UNIST_CODE_PROGRESS, 0.0, L"");
 
     if (!ChildOutput::Launch(m_process, m_cmdLine)) {
         m_callback(UNIST_CODE_FAIL, 2.0, L"");
-        return 0;
+        return;
     }
 
     bool pending = true;
@@ -75,5 +73,4 @@ uint32_t CUnInstaller::Run() {
     ChildOutput::Finish(m_process);
 
     if (pending) m_callback(UNIST_CODE_SUCCESS, 1.0, L"");
-    return 0;
 }

@@ -9,8 +9,8 @@
 // Destruction waits for the task, and so for the uninstaller to end: the
 // uninstaller is a separate program and is never killed.
 #include "download/StageCallback.h"
+#include "download/StageTask.h"
 #include "utils/ChildProcess.h"
-#include "utils/Thread.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,13 +34,13 @@ public:
     const std::wstring& CommandLine() const { return m_cmdLine; }
 
 private:
-    uint32_t Run();
+    void Run();
 
     StageCallback m_callback;
     std::wstring m_cmdLine;
     std::wstring m_exePath;
     std::wstring m_installDir;
     uint32_t m_codePage = 0;
-    std::unique_ptr<Utils::Thread> m_thread;
     std::unique_ptr<Utils::ChildProcess> m_process;  // touched only by the task
+    download::StageTask m_task;  // last member: joined before the others go
 };

@@ -1,14 +1,16 @@
 #include "download/CWinDownloader.h"
 
+#include "download/RetryBudget.h"
 #include "utils/Convert.h"
 #include "utils/Log.h"
 
-#include <chrono>
-#include <thread>
-
 namespace {
+
 const wchar_t kServiceName[] = L"URLDownloadToFile";
-constexpr int kAttempts = 3;
+// Three attempts, each failure followed by the pause, the last one too.
+constexpr download::RetryBudget kAttempts{3, 1, 1, download::RetryBudget::Test::AfterCharge};
+constexpr std::chrono::milliseconds kRetryPause{1000};
+
 }  // namespace
 
 CWinDownloader::CBindCallback::~CBindCallback() { m_abort = true; }
@@ -35,23 +37,19 @@ CWinDownloader::CWinDownloader(StageCallback callback, std::wstring url, std::ws
       m_settings(std::move(settings)) {}
 
 CWinDownloader::~CWinDownloader() {
-    m_cancelled = true;
+    m_task.Cancel();
     m_bindCallback.Abort();
-    {
-        std::lock_guard<std::mutex> lock(m_startMutex);
-        m_closing = true;
-    }
-    m_threads.JoinAll();
+    m_task.Close();
 }
 
 void CWinDownloader::Start() {
-    std::lock_guard<std::mutex> lock(m_startMutex);
-    if (m_closing) return;
-    m_threads.JoinAllButCurrent();
-    // Handed over before the worker runs; the previous task no longer uses it.
-    m_bindCallback.SetCallback(m_callback);
-    auto thread = std::make_unique<Utils::Thread>(this, L"ABDEF", &CWinDownloader::DownloadTask);
-    if (!m_threads.StartAndKeep(std::move(thread))) UTILS_LOG(L"the download task could not be started");
+    const bool started = m_task.Start(L"ABDEF", [this] {
+        // Handed over on the new worker, once the previous task has been
+        // joined and before the service can call back.
+        m_bindCallback.SetCallback(m_callback);
+        DownloadTask(this);
+    });
+    if (!started) UTILS_LOG(L"the download task could not be started");
 }
 
 uint32_t CWinDownloader::DownloadTask(void* downloader) {
@@ -89,22 +87,21 @@ void CWinDownloader::Run() {
     const std::wstring address = EncodeUrl(m_url);
     platform::UrlDownloadOptions options;
     options.stallSeconds = m_settings.stallSeconds;
-    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-        const platform::HResult result = platform::URLDownloadToFile(address, m_path, &m_bindCallback, options);
-        if (m_cancelled) return;
-        if (result == platform::kS_OK) {
-            m_callback(DL_CODE_SUCCESS, 0.0, kServiceName);
-            return;
-        }
-        UTILS_LOG(L"URLDownloadToFile failed: 0x%08X", static_cast<unsigned>(result));
-        Pause(1000);
-        if (m_cancelled) return;
-        if (attempt == kAttempts) m_callback(DL_CODE_FAIL, static_cast<double>(result), kServiceName);
+    const std::optional<int32_t> result = kAttempts.Run(
+        m_task, kRetryPause,
+        [&] {
+            const platform::HResult attempt = platform::URLDownloadToFile(address, m_path, &m_bindCallback, options);
+            if (attempt != platform::kS_OK && !m_task.Cancelled()) {
+                UTILS_LOG(L"URLDownloadToFile failed: 0x%08X", static_cast<unsigned>(attempt));
+            }
+            return static_cast<int32_t>(attempt);
+        },
+        {});
+    if (!result || m_task.Cancelled()) return;  // cancelled: no further event
+    if (*result == platform::kS_OK) {
+        m_callback(DL_CODE_SUCCESS, 0.0, kServiceName);
+        return;
     }
-}
-
-void CWinDownloader::Pause(int milliseconds) {
-    for (int waited = 0; waited < milliseconds && !m_cancelled; waited += 50) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    if (!m_task.Pause(kRetryPause)) return;
+    m_callback(DL_CODE_FAIL, static_cast<double>(*result), kServiceName);
 }

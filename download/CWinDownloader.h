@@ -11,11 +11,10 @@
 #include "download/CDownloader.h"
 #include "download/EngineSettings.h"
 #include "download/StageCallback.h"
-#include "download/TaskThreads.h"
+#include "download/StageTask.h"
 #include "platform/UrlDownload.h"
 
 #include <atomic>
-#include <mutex>
 #include <string>
 
 class CWinDownloader : public CDownloader {
@@ -56,16 +55,11 @@ public:
 private:
     static uint32_t DownloadTask(void* downloader);
     void Run();
-    void Pause(int milliseconds);
 
     CBindCallback m_bindCallback;
     StageCallback m_callback;
     std::wstring m_path;
     std::wstring m_url;
     EngineSettings m_settings;
-
-    std::atomic<bool> m_cancelled{false};
-    std::mutex m_startMutex;
-    bool m_closing = false;
-    download::TaskThreads m_threads;
+    download::StageTask m_task;  // last member: joined before the others go
 };

@@ -1,7 +1,9 @@
 #include "download/CurlClient.h"
 
+#include "download/CurlOptions.h"
 #include "download/StagedFileWriter.h"
 #include "download/TransferOptions.h"
+#include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "utils/Convert.h"
 #include "utils/Format.h"
@@ -51,17 +53,19 @@ int32_t CurlClient::Start() {
         UTILS_LOG(L"end download");
         return CURLE_ABORTED_BY_CALLBACK;
     }
-    const std::string sidePath = Utils::ToNarrow(GetFilePath(true), Utils::CP_ANSI);
+    const std::wstring sidePath = GetFilePath(true);
+    // An address for libcurl, not a path the engine opens: a file address
+    // keeps the ANSI code page, any other is sent as UTF-8.
     const std::string url = Utils::ToNarrow(m_url, IsFileUrl(m_url) ? Utils::CP_ANSI : Utils::CP_UTF8_);
 
     int32_t result = 0;
     Probe(url);
-    std::FILE* side = nullptr;
+    platform::File side;
     if (m_fileLength < kCurlClientMinLength) {
         result = kCurlClientTooShort;
     } else if (!(m_curl = curl_easy_init())) {
         result = kCurlClientNoHandle;
-    } else if (!(side = std::fopen(sidePath.c_str(), "ab+"))) {
+    } else if (!side.Open(sidePath, platform::File::Mode::Append)) {
         result = kCurlClientSideFileError;
     } else {
         result = Transfer(sidePath, side);
@@ -70,11 +74,13 @@ int32_t CurlClient::Start() {
     LogCurlResult(result);
     curl_easy_cleanup(m_curl);
     m_curl = nullptr;
-    if (side) std::fclose(side);
+    side.Close();
 
     if (result == 0) {
+        // Deleted first so that a move that fails leaves no older package
+        // where the caller looks for this one.
         platform::DeleteFile(m_path);
-        if (std::rename(sidePath.c_str(), Utils::ToNarrow(m_path, Utils::CP_ANSI).c_str()) != 0) {
+        if (!platform::MoveFileReplacing(sidePath, m_path)) {
             // Not reported as success: the package is not where the caller looks.
             UTILS_LOG(L"rename of the side file failed");
             m_digest.clear();
@@ -100,11 +106,7 @@ void CurlClient::Probe(const std::string& url) {
     if (!m_realUrl.empty()) m_fileLength = GetDownloadFileLength_Str(m_realUrl);
 }
 
-int32_t CurlClient::Transfer(const std::string& sidePath, std::FILE* side) {
-    // We stage writes ourselves (StagedFileWriter); a second buffer in stdio
-    // would only copy the bytes once more.
-    std::setvbuf(side, nullptr, _IONBF, 0);
-
+int32_t CurlClient::Transfer(const std::wstring& sidePath, platform::File& side) {
     curl_slist* headers = curl_slist_append(nullptr, "Connection: keep-alive");
     headers = curl_slist_append(headers, "Accept-Encoding: gzip, deflate");
     curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, headers);
@@ -113,23 +115,21 @@ int32_t CurlClient::Transfer(const std::string& sidePath, std::FILE* side) {
     curl_easy_setopt(m_curl, CURLOPT_TCP_KEEPINTVL, 10L);
     curl_easy_setopt(m_curl, CURLOPT_TIMEOUT, 0L);
 
-    int rc = CURLE_OK;
-    rc |= curl_easy_setopt(m_curl, CURLOPT_URL, m_realUrl.c_str());
-    rc |= curl_easy_setopt(m_curl, CURLOPT_FOLLOWLOCATION, 1L);
-    rc |= curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &CurlClient::WriteToSideFile);
-    rc |= curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, this);
-    rc |= curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
-    rc |= curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &CurlClient::ProgressCallback);
-    rc |= curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
-    rc |= curl_easy_setopt(m_curl, CURLOPT_FAILONERROR, 1L);
-    rc |= curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, 60L);
-    rc |= download::SetGuardOptions(m_curl, m_settings.stallSeconds);
+    download::CurlOptions options(m_curl);
+    options.Set(CURLOPT_URL, m_realUrl.c_str())
+        .Set(CURLOPT_FOLLOWLOCATION, 1L)
+        .Set(CURLOPT_WRITEFUNCTION, &CurlClient::WriteToSideFile)
+        .Set(CURLOPT_WRITEDATA, this)
+        .Set(CURLOPT_NOPROGRESS, 0L)
+        .Set(CURLOPT_XFERINFOFUNCTION, &CurlClient::ProgressCallback)
+        .Set(CURLOPT_XFERINFODATA, this)
+        .Set(CURLOPT_FAILONERROR, 1L)
+        .Set(CURLOPT_CONNECTTIMEOUT, 60L);
+    download::SetGuardOptions(options, m_settings.stallSeconds);
 
-    const int64_t saved = platform::FileSize(GetFilePath(true));
+    const int64_t saved = platform::FileSize(sidePath);
     m_resumeOffset = saved;
-    if (static_cast<double>(m_resumeOffset) > 1e-10) {
-        rc |= curl_easy_setopt(m_curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(m_resumeOffset));
-    }
+    if (m_resumeOffset > 0) options.Set(CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(m_resumeOffset));
     // The digest follows the side file: after a failed or foreign write, hash
     // what is saved again before new bytes arrive.
     if (m_hasher.Wait() != saved) {
@@ -137,8 +137,8 @@ int32_t CurlClient::Transfer(const std::string& sidePath, std::FILE* side) {
         m_hasher.HashFilePrefix(sidePath, saved);
     }
 
-    int32_t result = rc;
-    if (rc == CURLE_OK) {
+    int32_t result = options.result();
+    if (result == CURLE_OK) {
         download::StagedFileWriter writer(side, &m_hasher);
         m_writer = &writer;
         m_writeFailed = false;
@@ -151,7 +151,7 @@ int32_t CurlClient::Transfer(const std::string& sidePath, std::FILE* side) {
 
     m_digest.clear();
     if (result == CURLE_OK) {
-        const int64_t size = platform::FileSize(GetFilePath(true));
+        const int64_t size = platform::FileSize(sidePath);
         const int64_t hashed = m_hasher.Wait();
         std::string digest = m_hasher.Finish();
         if (hashed == size) m_digest = std::move(digest);
@@ -184,8 +184,8 @@ int CurlClient::ProgressCallback(void* owner, curl_off_t dltotal, curl_off_t dln
     }
     double percent = 0.0;
     if (client->m_fileLength > kCurlClientMinLength) {
-        percent = (static_cast<double>(dlnow) + static_cast<double>(client->m_resumeOffset)) / client->m_fileLength *
-                  100.0;
+        percent = (static_cast<double>(dlnow) + static_cast<double>(client->m_resumeOffset)) /
+                  static_cast<double>(client->m_fileLength) * 100.0;
     } else {
         if (dlnow <= 0 || dltotal <= 0) return 0;
         percent = static_cast<double>(dlnow) * 100.0 / static_cast<double>(dltotal);
@@ -204,28 +204,28 @@ int CurlClient::ProbeProgress(void* context, curl_off_t, curl_off_t, curl_off_t,
     return static_cast<CurlClient*>(context)->m_cancelled ? 1 : 0;
 }
 
-CURLcode CurlClient::SetCommonOptions(CURL* curl) {
-    int rc = download::SetGuardOptions(curl, m_settings.stallSeconds);
-    rc |= curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    rc |= curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CurlClient::ProbeProgress);
-    rc |= curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    return static_cast<CURLcode>(rc);
+void CurlClient::SetCommonOptions(download::CurlOptions& options) {
+    download::SetGuardOptions(options, m_settings.stallSeconds);
+    options.Set(CURLOPT_NOPROGRESS, 0L)
+        .Set(CURLOPT_XFERINFOFUNCTION, &CurlClient::ProbeProgress)
+        .Set(CURLOPT_XFERINFODATA, this);
 }
 
-CURLcode CurlClient::SetHeadOptions(CURL* curl, const std::string& url) {
-    int rc = curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    rc |= curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    rc |= curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    rc |= curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &DiscardBody);
-    rc |= curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 60L);
-    rc |= SetCommonOptions(curl);
-    return static_cast<CURLcode>(rc);
+void CurlClient::SetHeadOptions(download::CurlOptions& options, const std::string& url) {
+    options.Set(CURLOPT_URL, url.c_str())
+        .Set(CURLOPT_FOLLOWLOCATION, 1L)
+        .Set(CURLOPT_NOBODY, 1L)
+        .Set(CURLOPT_WRITEFUNCTION, &DiscardBody)
+        .Set(CURLOPT_CONNECTTIMEOUT, 60L);
+    SetCommonOptions(options);
 }
 
 CURL* CurlClient::Head(const std::string& url) {
     CURL* curl = curl_easy_init();
     if (!curl) return nullptr;
-    int rc = SetHeadOptions(curl, url);
+    download::CurlOptions options(curl);
+    SetHeadOptions(options, url);
+    int rc = options.result();
     if (rc == CURLE_OK) {
         rc = curl_easy_perform(curl);
         if (rc != CURLE_OK) LogCurlResult(rc);
@@ -246,40 +246,41 @@ void CurlClient::ReportLengthFailure(long status) {
     if (m_settings.reportTask) m_settings.reportTask(L"下载失败原因", 0.0, reason, {{L"AB", L"IN"}});
 }
 
-double CurlClient::GetDownloadFileLength(CURL* curl) {
-    double length = -1.0;
+int64_t CurlClient::GetDownloadFileLength(CURL* curl) {
+    int64_t length = -1;
     curl_off_t contentLength = -1;
     const CURLcode lengthCode =
         curl ? curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength) : CURLE_BAD_FUNCTION_ARGUMENT;
-    if (lengthCode == CURLE_OK) length = static_cast<double>(contentLength);
+    if (lengthCode == CURLE_OK) length = static_cast<int64_t>(contentLength);
     LogCurlResult(lengthCode);
     long status = 0;
     const CURLcode statusCode =
         curl ? curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) : CURLE_BAD_FUNCTION_ARGUMENT;
     if (statusCode == CURLE_OK && status >= 200 && status <= 399) return length;
     ReportLengthFailure(status);
-    return -1.0;
+    return -1;
 }
 
-double CurlClient::GetDownloadFileLength_Str(const std::string& url) {
-    double length = -1.0;
+int64_t CurlClient::GetDownloadFileLength_Str(const std::string& url) {
+    int64_t length = -1;
     CURL* curl = curl_easy_init();
     if (!curl) {
         LogCurlResult(CURLE_OK);
         return length;
     }
-    int rc = CURLE_OK;
-    rc |= curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    rc |= curl_easy_setopt(curl, CURLOPT_HEADER, 1L);
-    rc |= curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    rc |= curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &DiscardBody);
-    rc |= curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 60L);
-    rc |= SetCommonOptions(curl);
+    download::CurlOptions options(curl);
+    options.Set(CURLOPT_URL, url.c_str())
+        .Set(CURLOPT_HEADER, 1L)
+        .Set(CURLOPT_NOBODY, 1L)
+        .Set(CURLOPT_WRITEFUNCTION, &DiscardBody)
+        .Set(CURLOPT_CONNECTTIMEOUT, 60L);
+    SetCommonOptions(options);
+    int rc = options.result();
     if (rc == CURLE_OK) {
         (void)curl_easy_perform(curl);
         curl_off_t contentLength = -1;
         if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength) == CURLE_OK) {
-            length = static_cast<double>(contentLength);
+            length = static_cast<int64_t>(contentLength);
         }
         long status = 0;
         rc = curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -294,7 +295,9 @@ double CurlClient::GetDownloadFileLength_Str(const std::string& url) {
 std::string CurlClient::GetRealUrl_Str(const std::string& url) {
     std::string result;
     if (CURL* curl = curl_easy_init()) {
-        if (SetHeadOptions(curl, url) == CURLE_OK) {
+        download::CurlOptions options(curl);
+        SetHeadOptions(options, url);
+        if (options.result() == CURLE_OK) {
             const CURLcode rc = curl_easy_perform(curl);
             if (rc != CURLE_OK) {
                 LogCurlResult(rc);

@@ -17,11 +17,15 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
+namespace platform {
+class File;
+}
+
 namespace download {
+class CurlOptions;
 class StagedFileWriter;
 }
 
@@ -29,7 +33,7 @@ class StagedFileWriter;
 inline constexpr int32_t kCurlClientSideFileError = -996;  // the side file could not be opened
 inline constexpr int32_t kCurlClientNoHandle = -997;       // no easy handle could be created
 inline constexpr int32_t kCurlClientTooShort = -998;       // no length of at least 1 MiB
-inline constexpr double kCurlClientMinLength = 1048576.0;
+inline constexpr int64_t kCurlClientMinLength = 1048576;
 
 // libcurl write function that drops the body (body-less requests).
 size_t DiscardBody(char* data, size_t size, size_t count, void* context);
@@ -56,7 +60,7 @@ public:
     [[nodiscard]] bool cancelled() const { return m_cancelled; }
 
     [[nodiscard]] const std::string& realUrl() const { return m_realUrl; }
-    [[nodiscard]] double fileLength() const { return m_fileLength; }
+    [[nodiscard]] int64_t fileLength() const { return m_fileLength; }
     // MD5 of the file the last successful Start() moved to the path, hashed as
     // it arrived; empty when it is not known.
     [[nodiscard]] const std::string& downloadedDigest() const { return m_digest; }
@@ -68,8 +72,9 @@ public:
     // read and release with curl_easy_cleanup, or null.
     [[nodiscard]] CURL* Head(const std::string& url);
     [[nodiscard]] static std::string GetRealUrl(CURL* curl);
-    [[nodiscard]] double GetDownloadFileLength(CURL* curl);
-    [[nodiscard]] double GetDownloadFileLength_Str(const std::string& url);
+    // Lengths in bytes, -1 when unknown.
+    [[nodiscard]] int64_t GetDownloadFileLength(CURL* curl);
+    [[nodiscard]] int64_t GetDownloadFileLength_Str(const std::string& url);
     [[nodiscard]] std::string GetRealUrl_Str(const std::string& url);
 
 private:
@@ -77,19 +82,19 @@ private:
     static int ProbeProgress(void* client, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
     // Options every request of this client shares: redirect limit, stall
     // abort, cancellation, no signals.
-    CURLcode SetCommonOptions(CURL* curl);
+    void SetCommonOptions(download::CurlOptions& options);
     // The probe that follows redirects without a body (Head, GetRealUrl_Str).
-    [[nodiscard]] CURLcode SetHeadOptions(CURL* curl, const std::string& url);
+    void SetHeadOptions(download::CurlOptions& options, const std::string& url);
     void ReportLengthFailure(long status);
     void Probe(const std::string& url);
-    [[nodiscard]] int32_t Transfer(const std::string& sidePath, std::FILE* side);
+    [[nodiscard]] int32_t Transfer(const std::wstring& sidePath, platform::File& side);
 
     std::wstring m_url;
     std::wstring m_path;
     void* m_owner;
     CURL* m_curl = nullptr;
     ProgressFn m_progressFn;
-    double m_fileLength = -1.0;
+    int64_t m_fileLength = -1;
     int64_t m_resumeOffset = -1;
     int64_t m_lastProgressTime = 0;
     std::atomic<bool> m_cancelled{false};

@@ -4,7 +4,7 @@
 
 namespace download {
 
-StagedFileWriter::StagedFileWriter(std::FILE* file, StreamHasher* hasher) : m_file(file), m_hasher(hasher) {
+StagedFileWriter::StagedFileWriter(platform::File& file, StreamHasher* hasher) : m_file(file), m_hasher(hasher) {
     if (m_hasher) {
         m_block = m_hasher->Acquire();
     } else {
@@ -32,8 +32,7 @@ bool StagedFileWriter::Append(const char* data, size_t size) {
 bool StagedFileWriter::Flush() { return m_block.size == 0 || WriteBlock(); }
 
 bool StagedFileWriter::WriteBlock() {
-    const size_t written = std::fwrite(m_block.data.get(), 1, m_block.size, m_file);
-    if (written != m_block.size) {
+    if (!m_file.Write(m_block.data.get(), m_block.size)) {
         m_block.size = 0;
         return false;
     }

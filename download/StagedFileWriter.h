@@ -8,8 +8,8 @@
 // by the caller. A failed write loses the staged bytes (the caller fails the
 // transfer); what reached the file before stays there for a resume.
 #include "download/StreamHasher.h"
+#include "platform/File.h"
 
-#include <cstdio>
 #include <memory>
 
 namespace download {
@@ -17,7 +17,7 @@ namespace download {
 class StagedFileWriter {
 public:
     // `hasher` may be null.
-    StagedFileWriter(std::FILE* file, StreamHasher* hasher);
+    StagedFileWriter(platform::File& file, StreamHasher* hasher);
     ~StagedFileWriter();  // drops unflushed bytes: call Flush() to keep them
     StagedFileWriter(const StagedFileWriter&) = delete;
     StagedFileWriter& operator=(const StagedFileWriter&) = delete;
@@ -29,7 +29,7 @@ public:
 private:
     [[nodiscard]] bool WriteBlock();
 
-    std::FILE* m_file;
+    platform::File& m_file;
     StreamHasher* m_hasher;
     StreamHasher::Block m_block;
 };

@@ -1,6 +1,6 @@
 #include "download/StreamHasher.h"
 
-#include "platform/FileSystem.h"
+#include "platform/File.h"
 
 #include <algorithm>
 
@@ -28,7 +28,7 @@ void StreamHasher::Reset() {
     m_hashed = 0;
 }
 
-void StreamHasher::HashFilePrefix(const std::string& path, int64_t bytes) {
+void StreamHasher::HashFilePrefix(const std::wstring& path, int64_t bytes) {
     if (bytes <= 0) return;
     std::unique_lock<std::mutex> lock(m_mutex);
     if (!m_thread) {
@@ -110,16 +110,16 @@ uint32_t StreamHasher::Run() {
     }
 }
 
-void StreamHasher::HashPrefix(const std::string& path, int64_t bytes) {
-    platform::FileReader file;
-    if (!file.Open(path)) {
+void StreamHasher::HashPrefix(const std::wstring& path, int64_t bytes) {
+    platform::File file;
+    if (!file.Open(path, platform::File::Mode::Read)) {
         m_hashed = -1;
         return;
     }
     std::vector<char> buffer(kBlockSize);
     int64_t left = bytes;
     while (left > 0) {
-        const long got = file.Read(buffer.data(), static_cast<size_t>(std::min<int64_t>(left, kBlockSize)));
+        const int64_t got = file.Read(buffer.data(), static_cast<size_t>(std::min<int64_t>(left, kBlockSize)));
         if (got <= 0) {
             m_hashed = -1;  // the file is shorter than what the writer counted
             return;

@@ -42,9 +42,9 @@ public:
 
     // Waits for queued work, then starts a new digest of no bytes.
     void Reset();
-    // Queues the first `bytes` bytes of the file at `path` (ANSI code page):
-    // what an earlier attempt saved before this one resumes.
-    void HashFilePrefix(const std::string& path, int64_t bytes);
+    // Queues the first `bytes` bytes of the file at `path`: what an earlier
+    // attempt saved before this one resumes.
+    void HashFilePrefix(const std::wstring& path, int64_t bytes);
 
     // A free block of kBlockSize bytes; waits while every block is queued.
     [[nodiscard]] Block Acquire();
@@ -62,12 +62,12 @@ public:
 private:
     struct Job {
         Block block;           // data job when block.data is set
-        std::string path;      // prefix job otherwise
+        std::wstring path;     // prefix job otherwise
         int64_t bytes = 0;
     };
 
     uint32_t Run();
-    void HashPrefix(const std::string& path, int64_t bytes);
+    void HashPrefix(const std::wstring& path, int64_t bytes);
 
     std::mutex m_mutex;
     std::condition_variable m_changed;

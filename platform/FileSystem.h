@@ -35,25 +35,3 @@ bool ReplaceFileAtomically(const std::wstring& path, const std::string& bytes);
 bool ReadWholeFile(const std::wstring& path, std::string& bytes);
 
 }  // namespace platform
-
-namespace platform {
-
-// Sequential reading of one file; closes on destruction.
-class FileReader {
-public:
-    FileReader() = default;
-    ~FileReader();
-    FileReader(const FileReader&) = delete;
-    FileReader& operator=(const FileReader&) = delete;
-
-    // `path` is already in the ANSI code page (UTF-8).
-    bool Open(const std::string& path);
-    // >0 bytes read, 0 at the end, -1 on error.
-    long Read(void* buffer, size_t size);
-    void Close();
-
-private:
-    int m_fd = -1;
-};
-
-}  // namespace platform

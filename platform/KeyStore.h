@@ -3,7 +3,16 @@
 // key below $XDG_CONFIG_HOME/registry (default ~/.config/registry), one file
 // per value holding a 4-byte little-endian type followed by the data bytes.
 // Writes replace a value atomically; concurrent writers are serialised with
-// an advisory lock on the key folder.
+// an advisory lock on the key folder (its file ".lock").
+//
+// Layout: names are case-folded and escaped into file names: "/", "%", "."
+// and control characters become "%XX" (the UTF-8 byte in upper-case hex), so
+// names that differ other than in case map to distinct file names, and back.
+// A name may hold any character but "\", the key separator. A subkey is
+// the folder named by its escaped name; a value is the file named by its
+// escaped name followed by ".val" (the unnamed value is ".val"). An escaped
+// name never holds a dot, so a subkey can never share a name with a value or
+// the lock: the value "x" is "x.val", the subkey "x.val" is "x%2Eval".
 #include <cstdint>
 #include <optional>
 #include <string>

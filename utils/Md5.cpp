@@ -1,7 +1,6 @@
 #include "utils/Md5.h"
 
-#include "platform/FileSystem.h"
-
+#include "platform/File.h"
 #include "platform/Md5Digest.h"
 
 #include <vector>
@@ -29,16 +28,15 @@ std::string Md5::FinalHex() {
     return out;
 }
 
-std::string FileMD5(const std::string& path) {
-    if (path.empty()) return {};
-    platform::FileReader file;
-    if (!file.Open(path)) return {};
+std::string FileMD5(const std::wstring& path) {
+    platform::File file;
+    if (!file.Open(path, platform::File::Mode::Read)) return {};
     // Large reads keep the system-call count low; the digest is the same as
     // with any block size.
     std::vector<unsigned char> buf(256 * 1024);
     Md5 md5;
     for (;;) {
-        const long r = file.Read(buf.data(), buf.size());
+        const int64_t r = file.Read(buf.data(), buf.size());
         if (r == 0) break;
         if (r < 0) return {};
         md5.Update(buf.data(), static_cast<size_t>(r));

@@ -23,8 +23,8 @@ private:
     std::unique_ptr<State> m_state;
 };
 
-// Digest of the file's bytes, or empty when the path is empty or the file
-// cannot be opened (the path is in the ANSI code page).
-std::string FileMD5(const std::string& path);
+// Digest of the file's bytes, or empty when the path is empty or names no
+// file that can be read.
+std::string FileMD5(const std::wstring& path);
 
 }  // namespace Utils

@@ -11,7 +11,7 @@
 #include "utils/Convert.h"
 #include "utils/Md5.h"
 
-#include <curl/curl.h>
+#include "platform/Curl.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -68,7 +68,7 @@ int RunDownload(int type, const std::string& url, const std::string& path) {
 
 int RunMd5(const std::string& file) {
     const auto started = Clock::now();
-    const std::string digest = Utils::FileMD5(file);
+    const std::string digest = Utils::FileMD5(Utils::ToWide(file, Utils::CP_UTF8_));
     const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
     std::printf("elapsed=%.4f md5=%s\n", elapsed, digest.c_str());
     return digest.empty() ? 1 : 0;

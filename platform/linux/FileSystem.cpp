@@ -163,36 +163,3 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
 }
 
 }  // namespace platform
-
-namespace platform {
-
-FileReader::~FileReader() { Close(); }
-
-bool FileReader::Open(const std::string& path) {
-    Close();
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0) return false;
-    struct stat st {};
-    if (::fstat(m_fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        Close();
-        return false;
-    }
-    ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return true;
-}
-
-long FileReader::Read(void* buffer, size_t size) {
-    if (m_fd < 0) return -1;
-    for (;;) {
-        const ssize_t r = ::read(m_fd, buffer, size);
-        if (r < 0 && errno == EINTR) continue;
-        return static_cast<long>(r);
-    }
-}
-
-void FileReader::Close() {
-    if (m_fd >= 0) ::close(m_fd);
-    m_fd = -1;
-}
-
-}  // namespace platform

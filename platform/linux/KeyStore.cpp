@@ -19,12 +19,14 @@ std::string StoreRoot() {
 }
 
 // Key and value names may hold any character; map the ones a file name
-// cannot carry so that distinct names stay distinct. Names compare
-// case-insensitively, as registry names do.
+// cannot carry, and every ".", so that distinct names stay distinct and an
+// escaped name never holds a dot: a key folder can then never be taken for a
+// value file (the escaped name + ".val") or the lock file (".lock"). Names
+// compare case-insensitively, as registry names do.
 std::string Escape(std::wstring_view name) {
     std::string out;
     for (unsigned char c : WideToUtf8(FoldCase(name))) {
-        if (c == '/' || c == '%' || c < 0x20 || (out.empty() && c == '.')) {
+        if (c == '/' || c == '%' || c == '.' || c < 0x20) {
             static const char* hex = "0123456789ABCDEF";
             out += '%';
             out += hex[c >> 4];
@@ -33,7 +35,12 @@ std::string Escape(std::wstring_view name) {
             out += static_cast<char>(c);
         }
     }
-    return out.empty() ? std::string("%00") : out;
+    return out;
+}
+
+// The unnamed (default) value is ".val" itself.
+std::string ValueFile(const std::string& keyFolder, const std::wstring& valueName) {
+    return keyFolder + "/" + Escape(valueName) + ".val";
 }
 
 std::string KeyFolder(const std::wstring& keyPath) {
@@ -103,14 +110,14 @@ bool WriteUserValue(const std::wstring& keyPath, const std::wstring& valueName, 
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((value.type >> (8 * i)) & 0xFF));
     bytes.append(reinterpret_cast<const char*>(value.data.data()), value.data.size());
     KeyLock lock(dir);
-    return ReplaceFileAtomically(Utf8ToWide(dir + "/" + Escape(valueName) + ".val"), bytes);
+    return ReplaceFileAtomically(Utf8ToWide(ValueFile(dir, valueName)), bytes);
 }
 
 std::optional<RegistryValue> ReadUserValue(const std::wstring& keyPath, const std::wstring& valueName) {
     const std::string dir = KeyFolder(keyPath);
     if (dir.empty()) return std::nullopt;
     std::string bytes;
-    if (!ReadWholeFile(Utf8ToWide(dir + "/" + Escape(valueName) + ".val"), bytes) || bytes.size() < 4)
+    if (!ReadWholeFile(Utf8ToWide(ValueFile(dir, valueName)), bytes) || bytes.size() < 4)
         return std::nullopt;
     RegistryValue v;
     for (int i = 0; i < 4; ++i) v.type |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);

@@ -59,7 +59,7 @@ TEST(CCurlDownloaderNginx, DownloadsThroughRedirectsAndVerifiesTheDigest) {
             }
         }
         EXPECT_EQ(downloader.lastDigest(), nginx.md5());
-        EXPECT_EQ(Utils::FileMD5(target), nginx.md5());
+        EXPECT_EQ(Utils::FileMD5(Wide(target)), nginx.md5());
     }
     EXPECT_EQ(ReadFile(target), ReadFile(package));
 }
@@ -92,7 +92,7 @@ TEST_F(CCurlDownloaderTest, DigestMismatchRetriesOnceThenFails) {
                 EXPECT_EQ(e.value, 0.0);
             }
         }
-        EXPECT_EQ(downloader->lastDigest(), Utils::FileMD5(Target())) << "retried download";
+        EXPECT_EQ(downloader->lastDigest(), Utils::FileMD5(Wide(Target()))) << "retried download";
         downloader.reset();
     }
 }
@@ -159,7 +159,7 @@ TEST_F(CCurlDownloaderTest, PartialTransferThenSuccessResumes) {
     }
     EXPECT_EQ(ranges, (std::vector<std::string>{"", "bytes=1500000-"}));
     EXPECT_EQ(downloader->lastDigest(), md5);
-    EXPECT_EQ(Utils::FileMD5(Target()), md5);
+    EXPECT_EQ(Utils::FileMD5(Wide(Target())), md5);
 }
 
 TEST_F(CCurlDownloaderTest, LeftoversOfAnEarlierRunAreNotResumed) {
@@ -170,7 +170,7 @@ TEST_F(CCurlDownloaderTest, LeftoversOfAnEarlierRunAreNotResumed) {
     downloader->Start();
     ASSERT_TRUE(events.WaitForEnd()) << events.Dump();
     EXPECT_EQ(events.Last().code, DL_CODE_SUCCESS);
-    EXPECT_EQ(Utils::FileMD5(Target()), md5);
+    EXPECT_EQ(Utils::FileMD5(Wide(Target())), md5);
 }
 
 TEST_F(CCurlDownloaderTest, LyingLengthsEndInTheirEvents) {
@@ -200,7 +200,7 @@ TEST_F(CCurlDownloaderTest, LyingLengthsEndInTheirEvents) {
             EXPECT_LE(p, 1.0);
         }
         if (c.codes.back() == DL_CODE_SUCCESS) {
-            EXPECT_EQ(Utils::FileMD5(Target()), md5);
+            EXPECT_EQ(Utils::FileMD5(Wide(Target())), md5);
         }
         std::filesystem::remove(Target());
     }

@@ -54,10 +54,10 @@ TEST_F(CMTCurlDownloaderTest, SplitsIntoOneOrTwoRanges) {
             downloader.Start();
             ASSERT_TRUE(local.WaitForEnd()) << local.Dump();
             EXPECT_EQ(local.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_SUCCESS})) << local.Dump();
-            EXPECT_EQ(downloader.lastDigest(), Utils::FileMD5(Target()));
+            EXPECT_EQ(downloader.lastDigest(), Utils::FileMD5(Wide(Target())));
         }
         EXPECT_EQ(GetRanges(), c.ranges);
-        EXPECT_EQ(Utils::FileMD5(Target()), md5);
+        EXPECT_EQ(Utils::FileMD5(Wide(Target())), md5);
         EXPECT_TRUE(NoPartFiles());
     }
 }
@@ -96,7 +96,7 @@ TEST_F(CMTCurlDownloaderTest, PartDroppedMidwayIsResumedWithinTheRun) {
     EXPECT_EQ(GetRanges(), (std::vector<std::string>{"bytes=0-10486259", "bytes=10486260-20972519",
                                                      "bytes=13486260-20972519"}));
     EXPECT_EQ(downloader->lastDigest(), md5);
-    EXPECT_EQ(Utils::FileMD5(Target()), md5);
+    EXPECT_EQ(Utils::FileMD5(Wide(Target())), md5);
 }
 
 TEST_F(CMTCurlDownloaderTest, FailedSecondRangeAsksForARetryThatResumesOnlyThatRange) {
@@ -127,7 +127,7 @@ TEST_F(CMTCurlDownloaderTest, FailedSecondRangeAsksForARetryThatResumesOnlyThatR
     EXPECT_EQ(range0, progressBeforeRetry ? 1 : 2) << "a complete part 0 is kept and not fetched again";
     EXPECT_EQ(range1, 8);
     EXPECT_EQ(downloader->lastDigest(), md5);
-    EXPECT_EQ(Utils::FileMD5(Target()), md5);
+    EXPECT_EQ(Utils::FileMD5(Wide(Target())), md5);
     EXPECT_TRUE(NoPartFiles());
 }
 
@@ -187,7 +187,7 @@ TEST_F(CMTCurlDownloaderTest, LeftoversOfAnEarlierRunAreDeletedAtConstruction) {
     downloader->Start();
     ASSERT_TRUE(events.WaitForEnd()) << events.Dump();
     EXPECT_EQ(events.Last().code, DL_CODE_SUCCESS);
-    EXPECT_EQ(Utils::FileMD5(Target()), md5);
+    EXPECT_EQ(Utils::FileMD5(Wide(Target())), md5);
 }
 
 TEST_F(CMTCurlDownloaderTest, LyingLengthsEndInTheirEvents) {

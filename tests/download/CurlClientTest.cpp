@@ -4,6 +4,7 @@
 #include "DownloadFixture.h"
 #include "EventRecorder.h"
 #include "download/CurlClient.h"
+#include "download/CurlOptions.h"
 
 #include <thread>
 
@@ -44,7 +45,7 @@ TEST_F(CurlClientTest, LengthRuleAtOneMebibyte) {
         EXPECT_EQ(CountMethod(server->Requests(), "GET"), c.gets);
         if (c.result == 0) {
             EXPECT_EQ(ReadFile(Target()), ReadFile(package));
-            EXPECT_EQ(client->downloadedDigest(), Utils::FileMD5(Target()));
+            EXPECT_EQ(client->downloadedDigest(), Utils::FileMD5(Wide(Target())));
         } else {
             EXPECT_FALSE(Exists(Target()));
         }
@@ -104,7 +105,7 @@ TEST_F(CurlClientTest, RetryAfterFailureSkipsProbesAndResumes) {
         EXPECT_EQ(requests[0].method, "GET");
         EXPECT_EQ(requests[0].range, saved ? "bytes=" + std::to_string(saved) + "-" : "");
         EXPECT_EQ(ReadFile(Target()), ReadFile(package));
-        EXPECT_EQ(client->downloadedDigest(), Utils::FileMD5(Target()));
+        EXPECT_EQ(client->downloadedDigest(), Utils::FileMD5(Wide(Target())));
     }
 }
 
@@ -185,7 +186,7 @@ TEST_F(CurlClientTest, ReplacesAnExistingDestinationAndKeepsCompressedBodiesAsRe
     ASSERT_GE(saved.size(), 2u);
     EXPECT_EQ(static_cast<unsigned char>(saved[0]), 0x1f) << "the body is written exactly as received";
     EXPECT_EQ(static_cast<unsigned char>(saved[1]), 0x8b);
-    EXPECT_EQ(gzipClient->downloadedDigest(), Utils::FileMD5(Target()));
+    EXPECT_EQ(gzipClient->downloadedDigest(), Utils::FileMD5(Wide(Target())));
 }
 
 TEST_F(CurlClientTest, StalledTransferIsAbortedAndResumed) {
@@ -242,6 +243,32 @@ TEST(CurlClientTls, SelfSignedCertificateIsRefused) {
     CurlClient client(Wide(server.nginx.Url()), Wide(server.dir / "out.exe"), &progress, &ProgressLog::Fn);
     EXPECT_EQ(client.Start(), kCurlClientTooShort);
     EXPECT_FALSE(Exists(server.dir / "out.exe"));
+}
+
+// A failing option is reported by its own code: OR-ing 43 (bad argument) and
+// 48 (unknown option) would give 59, an SSL error nothing here caused.
+TEST(CurlOptions, TheFirstFailingOptionGivesTheCode) {
+    const auto unknown = static_cast<CURLoption>(99999);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<CURLoption, long>> options;
+        CURLcode result;
+    };
+    const std::vector<Case> cases = {
+        {"all good", {{CURLOPT_MAXREDIRS, 5L}, {CURLOPT_LOW_SPEED_TIME, 9L}}, CURLE_OK},
+        {"bad argument first", {{CURLOPT_MAXREDIRS, 5L}, {CURLOPT_MAXREDIRS, -2L}, {unknown, 1L}},
+         CURLE_BAD_FUNCTION_ARGUMENT},
+        {"unknown option first", {{unknown, 1L}, {CURLOPT_MAXREDIRS, -2L}}, CURLE_UNKNOWN_OPTION},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CURL* curl = curl_easy_init();
+        ASSERT_NE(curl, nullptr);
+        download::CurlOptions options(curl);
+        for (const auto& [option, value] : c.options) options.Set(option, value);
+        EXPECT_EQ(options.result(), c.result);
+        curl_easy_cleanup(curl);
+    }
 }
 
 }  // namespace

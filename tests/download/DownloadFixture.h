@@ -71,7 +71,7 @@ protected:
         std::filesystem::create_directories(dir / "out");
         package = WriteRandomFile(files + "/" + name, size, static_cast<unsigned>(size));
         packageName = name;
-        md5 = Utils::FileMD5(package);
+        md5 = Utils::FileMD5(Wide(package));
         if (!server) server = std::make_unique<FaultServer>(files);
         ASSERT_TRUE(server->ok()) << "the fault-injecting server did not start";
     }

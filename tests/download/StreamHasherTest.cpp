@@ -17,7 +17,7 @@ TEST(StreamHasher, PrefixThenBlocksGiveTheFileDigest) {
     for (size_t prefix : {size_t{0}, size_t{1}, size_t{123457}, whole.size()}) {
         SCOPED_TRACE(prefix);
         hasher.Reset();
-        hasher.HashFilePrefix(path, static_cast<int64_t>(prefix));
+        hasher.HashFilePrefix(Wide(path), static_cast<int64_t>(prefix));
         size_t at = prefix;
         while (at < whole.size()) {
             auto block = hasher.Acquire();
@@ -27,7 +27,7 @@ TEST(StreamHasher, PrefixThenBlocksGiveTheFileDigest) {
             hasher.Submit(std::move(block));
         }
         EXPECT_EQ(hasher.Wait(), static_cast<int64_t>(whole.size()));
-        EXPECT_EQ(hasher.Finish(), Utils::FileMD5(path));
+        EXPECT_EQ(hasher.Finish(), Utils::FileMD5(Wide(path)));
         EXPECT_EQ(hasher.Wait(), 0) << "Finish() starts a new digest";
     }
 }
@@ -35,7 +35,7 @@ TEST(StreamHasher, PrefixThenBlocksGiveTheFileDigest) {
 TEST(StreamHasher, UnreadablePrefixMakesTheDigestUnknownUntilReset) {
     TempDir dir;
     download::StreamHasher hasher;
-    hasher.HashFilePrefix(dir / "missing.bin", 10);
+    hasher.HashFilePrefix(Wide(dir / "missing.bin"), 10);
     EXPECT_EQ(hasher.Wait(), -1);
     EXPECT_EQ(hasher.Finish(), "");
     hasher.Reset();

@@ -67,4 +67,75 @@ TEST_F(Registry, ConcurrentWritersNeverLeaveATornValue) {
     }
 }
 
+// A value and a subkey of similar names must never share a file, whichever
+// comes first; the store's own lock file must not be mistaken for either.
+TEST_F(Registry, ValuesAndSubkeysOfSimilarNamesKeepTheirOwnContents) {
+    struct Case {
+        std::wstring value;
+        std::wstring subkey;
+    };
+    const std::vector<Case> cases = {
+        {L"x", L"x.val"}, {L"Setup.val", L"setup.val.val"}, {L"", L".val"}, {L"lock", L".lock"}, {L".lock", L"lock"},
+    };
+    const auto text = [](const std::wstring& s) {
+        std::vector<uint8_t> data;
+        for (wchar_t c : s) data.push_back(static_cast<uint8_t>(c));
+        return platform::RegistryValue{platform::kRegSz, data};
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        for (const bool valueFirst : {true, false}) {
+            SCOPED_TRACE(testing::Message() << platform::WideToUtf8(c.value) << " / "
+                                            << platform::WideToUtf8(c.subkey) << (valueFirst ? " value first" : ""));
+            const std::wstring parent = L"Software\\Pairs\\" + std::to_wstring(n++);
+            const std::wstring child = parent + L"\\" + c.subkey;
+            const auto writeValue = [&] { return platform::WriteUserValue(parent, c.value, text(L"outer")); };
+            const auto writeChild = [&] {
+                return platform::CreateUserKey(child) && platform::WriteUserValue(child, c.value, text(L"inner"));
+            };
+            ASSERT_TRUE(platform::CreateUserKey(parent));
+            if (valueFirst) {
+                ASSERT_TRUE(writeValue());
+                ASSERT_TRUE(writeChild());
+            } else {
+                ASSERT_TRUE(writeChild());
+                ASSERT_TRUE(writeValue());
+            }
+            EXPECT_TRUE(platform::UserKeyExists(child));
+            const auto outer = platform::ReadUserValue(parent, c.value);
+            const auto inner = platform::ReadUserValue(child, c.value);
+            ASSERT_TRUE(outer && inner);
+            EXPECT_EQ(outer->data, text(L"outer").data);
+            EXPECT_EQ(inner->data, text(L"inner").data);
+        }
+    }
+}
+
+// Every name but "\\" is stored reversibly: names that a file system would
+// merge, split or hide all keep a value of their own.
+TEST_F(Registry, NamesThatFileNamesCannotCarryStayDistinct) {
+    const std::wstring key = L"Software\\Names";
+    ASSERT_TRUE(platform::CreateUserKey(key));
+    const std::vector<std::wstring> names = {
+        L"", std::wstring(1, L'\0'), L"%00", L"%", L"a/b", L"a%2Fb", L".", L"..", L"%2E", L"x", L"x.val",
+        L"x%2Eval", L"\n", L"值.名",
+    };
+    for (size_t i = 0; i < names.size(); ++i) {
+        ASSERT_TRUE(platform::WriteUserValue(key, names[i], {platform::kRegDword, {static_cast<uint8_t>(i)}}))
+            << platform::WideToUtf8(names[i]);
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        const auto v = platform::ReadUserValue(key, names[i]);
+        ASSERT_TRUE(v) << platform::WideToUtf8(names[i]);
+        EXPECT_EQ(v->data, std::vector<uint8_t>{static_cast<uint8_t>(i)}) << platform::WideToUtf8(names[i]);
+    }
+    // Only value files and the lock were made: no name escaped into a path.
+    size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(root / "home/.config/registry/software/names")) {
+        ++entries;
+        EXPECT_TRUE(entry.is_regular_file()) << entry.path();
+    }
+    EXPECT_EQ(entries, names.size() + 1);
+}
+
 }  // namespace

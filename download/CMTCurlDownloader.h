@@ -20,9 +20,8 @@
 #include "download/StageCallback.h"
 #include "download/StageTask.h"
 #include "download/StreamHasher.h"
+#include "platform/Curl.h"
 #include "platform/File.h"
-
-#include <curl/curl.h>
 
 #include <atomic>
 #include <cstdint>

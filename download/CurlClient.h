@@ -12,8 +12,7 @@
 // resume; destruction removes it.
 #include "download/EngineSettings.h"
 #include "download/StreamHasher.h"
-
-#include <curl/curl.h>
+#include "platform/Curl.h"
 
 #include <atomic>
 #include <cstdint>

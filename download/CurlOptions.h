@@ -2,7 +2,7 @@
 // Options set on one libcurl handle in order. After the first option that
 // fails the rest are skipped and that option's own code is kept, so a failure
 // is reported as what it is: an OR of several codes names no real error.
-#include <curl/curl.h>
+#include "platform/Curl.h"
 
 #include <type_traits>
 

@@ -1,6 +1,6 @@
 #include "download/RetryBudget.h"
 
-#include <curl/curl.h>
+#include "platform/Curl.h"
 
 namespace download {
 

@@ -7,10 +7,10 @@
 // \xHH so that one event stays one line). Exits 0 when the chain ends with
 // 2003, 1 when it ends with a failure, 2 on a usage error.
 #include "download/CDownloadInstaller.h"
+#include "platform/CommandLine.h"
+#include "platform/Curl.h"
 #include "platform/Text.h"
 #include "utils/SystemChecks.h"
-
-#include <curl/curl.h>
 
 #include <condition_variable>
 #include <cstdio>
@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,11 +42,21 @@ std::optional<bool> ParseBool(const std::string& v) {
     return std::nullopt;
 }
 
-bool ParseOptions(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string name = argv[i];
+// The arguments as UTF-8, taken from the wide command line: on Windows the
+// narrow argv is in the ANSI code page and loses folder names outside it.
+std::vector<std::string> Arguments() {
+    std::vector<std::string> args;
+    for (const std::wstring& arg : platform::SplitCommandLine(platform::GetCommandLine()))
+        args.push_back(platform::WideToUtf8(arg));
+    return args;
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& o) {
+    const size_t argc = args.size();
+    for (size_t i = 1; i < argc; ++i) {
+        const std::string& name = args[i];
         if (i + 1 >= argc) return false;
-        const std::string value = argv[++i];
+        const std::string& value = args[++i];
         if (name == "--url") o.url = value;
         else if (name == "--dir") o.dir = value;
         else if (name == "--uninstaller") o.uninstaller = value;
@@ -132,9 +143,9 @@ bool ConsoleUserIsAdmin() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
     Options options;
-    if (!ParseOptions(argc, argv, options)) {
+    if (!ParseOptions(Arguments(), options)) {
         std::fputs(kUsage, stderr);
         return 2;
     }

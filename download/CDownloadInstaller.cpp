@@ -40,6 +40,7 @@ CDownloadInstaller::~CDownloadInstaller() {
     m_downloader.reset();  // cancels the transfer and joins its workers
     m_installer.reset();   // joins the reader, after the package has ended
     m_unInstaller.reset(); // likewise for the uninstaller
+    if (m_packageLeftOver) (void)platform::DeleteFile(m_packagePath);
     m_uiCallback = nullptr;
 }
 
@@ -115,7 +116,10 @@ void CDownloadInstaller::StartInstaller() {
 }
 
 void CDownloadInstaller::DeletePackage() {
-    if (!m_packagePath.empty()) (void)platform::DeleteFile(m_packagePath);  // a missing file is fine
+    if (m_packagePath.empty()) return;
+    // A missing file is fine; one whose program is still running (a package
+    // that reported success before ending) is deleted again at destruction.
+    if (!platform::DeleteFile(m_packagePath) && platform::PathExists(m_packagePath)) m_packageLeftOver = true;
 }
 
 void CDownloadInstaller::OnDownloadEvent(int32_t code, double value, const std::wstring& text) {
@@ -123,6 +127,7 @@ void CDownloadInstaller::OnDownloadEvent(int32_t code, double value, const std::
     switch (code) {
     case DL_CODE_START:
         STAGE_LOG("DownloadStage", L"DL_CODE_START\r\n");
+        m_packageLeftOver = false;  // this run's package is a new file
         (void)Utils::CreateDirectories(m_installDir);
         break;
     case DL_CODE_PROGRESS: STAGE_LOG("DownloadStage", L"DL_CODE_PROGRESS\r\n"); break;

@@ -23,6 +23,7 @@
 #include "download/EngineSettings.h"
 #include "download/StageCallback.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -70,6 +71,10 @@ private:
     std::wstring m_uninstallerPath;
     std::wstring m_installDir;
     std::wstring m_packagePath;
+    // Set when the package could not be deleted because its program still
+    // ran (Windows keeps a running program's file); retried at destruction,
+    // after the runner has waited for the program to end.
+    std::atomic<bool> m_packageLeftOver{false};
     bool m_desktopShortcut = true;
     bool m_quickLaunch = true;
     bool m_adminAct = true;

@@ -1,13 +1,12 @@
 #include "DemoConsole.h"
 
-#include "platform/Folders.h"
+#include "platform/CommandLine.h"
+#include "platform/StandardOutput.h"
 #include "platform/Text.h"
 
-#include <unistd.h>
-
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 #include <thread>
 
@@ -16,30 +15,24 @@ namespace {
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+// Line feeds go out as they are: the installer's runners read values up to
+// the line feed, carriage return included, so a text-mode stream on Windows
+// would add one to every path a package reports.
 void WriteAll(const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(1, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) return;  // the reader is gone: keep installing, silently
-        done += static_cast<size_t>(n);
-    }
-}
-
-std::string Home() {
-    const char* h = std::getenv("HOME");
-    return h ? h : "";
+    (void)platform::WriteStandardOutput(bytes.data(), bytes.size());
 }
 
 }  // namespace
 
-Switches ParseSwitches(int argc, char** argv) {
+Switches ParseSwitches(const std::vector<std::string>& arguments) {
     Switches s;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
+    const size_t count = arguments.size();
+    for (size_t i = 1; i < count; ++i) {
+        const std::string& a = arguments[i];
         auto rest = [&](size_t skip) {
             std::string value = a.substr(skip);
-            for (int j = i + 1; j < argc; ++j) value += std::string(" ") + argv[j];
-            i = argc;
+            for (size_t j = i + 1; j < count; ++j) value += " " + arguments[j];
+            i = count;
             return value;
         };
         if (a == "/S") s.silent = true;
@@ -55,6 +48,13 @@ Switches ParseSwitches(int argc, char** argv) {
         // Anything else (the configured extra arguments) is accepted and ignored.
     }
     return s;
+}
+
+std::vector<std::string> CommandLineArguments() {
+    std::vector<std::string> arguments;
+    for (const std::wstring& a : platform::SplitCommandLine(platform::GetCommandLine()))
+        arguments.push_back(platform::WideToUtf8(a));
+    return arguments;
 }
 
 std::set<std::string> ReadModes(const char* variable) {
@@ -113,16 +113,5 @@ void Garbage(Console& console) {
     console.Raw(junk);
     console.Pause();
 }
-
-std::string DesktopEntryPath() {
-    return platform::WideToUtf8(platform::GetSpecialFolder(platform::SpecialFolder::Desktop)) + "/ZXZaduvEzerir.desktop";
-}
-
-std::string ApplicationsEntryPath() {
-    return platform::WideToUtf8(platform::GetSpecialFolder(platform::SpecialFolder::LocalAppData)) +
-           "/applications/ZXZaduvEzerir.desktop";
-}
-
-std::string QuickLaunchLinkPath() { return Home() + "/.local/bin/ZXZaduvEzerir"; }
 
 }  // namespace demo

@@ -23,7 +23,13 @@ struct Switches {
     std::string slashD;         // "/D="
     std::string uninstallDir;   // "_?="
 };
-Switches ParseSwitches(int argc, char** argv);
+// `arguments` as CommandLineArguments gives them, the program first.
+Switches ParseSwitches(const std::vector<std::string>& arguments);
+
+// The program's arguments in UTF-8, split from the wide command line: the
+// narrow argv of a Windows program is in the ANSI code page and loses a
+// Chinese folder name.
+std::vector<std::string> CommandLineArguments();
 
 // Misbehaviours, read from an environment variable as a comma-separated list:
 // fail, error, crash, garbage, flood, longline, cp936, linger, silent, override, quick.
@@ -31,7 +37,8 @@ std::set<std::string> ReadModes(const char* variable);
 
 // Status lines on standard output, each written and flushed on its own and
 // followed by a short pause, so that the runner, which reads at most one
-// block per 100 ms, sees them in separate reads.
+// block per 100 ms, sees them in separate reads. A failed write (the reader
+// is gone) is ignored: the installation goes on silently.
 class Console {
 public:
     Console(bool enabled, bool quick);
@@ -50,11 +57,6 @@ private:
 void Flood(Console& console, int megabytes);
 // Writes bytes that are no text at all: zero bytes, broken UTF-8.
 void Garbage(Console& console);
-
-// Paths of what a package installs outside its folder.
-std::string DesktopEntryPath();
-std::string ApplicationsEntryPath();
-std::string QuickLaunchLinkPath();
 
 // Name of the list of installed files, inside the installation folder.
 inline constexpr char kManifestName[] = "install.lst";

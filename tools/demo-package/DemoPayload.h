@@ -5,7 +5,8 @@
 //   [setup program][entry]...[entry][count u32][payload offset u64]["ZXDEMOPK"]
 //   entry = [name length u32][name][mode u32][size u64][bytes]
 //
-// Numbers are little-endian.
+// Numbers are little-endian; names are UTF-8. pack.py writes the format at
+// build time; the setup program reads it back from its own file.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,11 +21,8 @@ struct PayloadEntry {
     std::string bytes;
 };
 
-// Appends the entries and the footer to `out` (which already holds the setup program).
-void AppendPayload(std::string& out, const std::vector<PayloadEntry>& entries);
-
-// Reads the entries appended to the file at `path`. False when the file has
-// no (or a damaged) payload.
-bool ReadPayload(const std::string& path, std::vector<PayloadEntry>& entries);
+// Reads the entries appended to the file at `path`. False when the file
+// cannot be read or has no (or a damaged) payload.
+bool ReadPayload(const std::wstring& path, std::vector<PayloadEntry>& entries);
 
 }  // namespace demo

@@ -1,15 +1,14 @@
 // The demo product ("ZXZaduvEzerirsion.exe"): what the demo package installs
 // and the installer offers to start. It tells where it runs from and ends.
 #include "DemoConsole.h"
+#include "DemoFiles.h"
 
-#include <filesystem>
-#include <iostream>
+#include <cstdio>
 
-int main(int argc, char** argv) {
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    std::cout << demo::kDisplayName << " 1.0.0 (demo product)\n"
-              << "installed in " << self.parent_path().string() << "\n";
-    for (int i = 1; i < argc; ++i) std::cout << "argument: " << argv[i] << "\n";
+int main() {
+    const std::vector<std::string> arguments = demo::CommandLineArguments();
+    std::string out = std::string(demo::kDisplayName) + " 1.0.0 (demo product)\ninstalled in " + demo::ModuleFolder() + "\n";
+    for (size_t i = 1; i < arguments.size(); ++i) out += "argument: " + arguments[i] + "\n";
+    std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
 }

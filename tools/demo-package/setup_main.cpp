@@ -6,18 +6,18 @@
 // -ssc= -instdir="<folder>" /D=<folder>. Misbehaviours for tests:
 // ZX_DEMO_PACKAGE_MODE (see DemoConsole.h).
 #include "DemoConsole.h"
+#include "DemoFiles.h"
 #include "DemoPayload.h"
+#include "DemoShortcuts.h"
 
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
+#include "platform/StandardOutput.h"
 #include "platform/Text.h"
 
-#include <signal.h>
-
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 
 namespace fs = std::filesystem;
 using namespace demo;
@@ -27,20 +27,18 @@ namespace {
 std::string TargetFolder(const Switches& s) {
     if (!s.instDir.empty()) return s.instDir;
     if (!s.slashD.empty()) return s.slashD;
-    return platform::WideToUtf8(platform::GetSpecialFolder(platform::SpecialFolder::ProgramFiles)) + "/ZXZaduvEzerir";
+    return JoinPath(platform::WideToUtf8(platform::GetSpecialFolder(platform::SpecialFolder::ProgramFiles)),
+                    "ZXZaduvEzerir");
 }
 
-std::string DesktopEntry(const std::string& exe, const std::string& folder) {
-    return "[Desktop Entry]\nType=Application\nName=" + std::string(kDisplayName) + "\nExec=\"" + exe +
-           "\"\nPath=" + folder + "\nTerminal=false\nCategories=AudioVideo;Video;\n";
-}
-
-bool WriteText(const std::string& path, const std::string& text) {
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out);
+// The package's own records in "set.ini", beside what the installer writes
+// there later. Written through the platform's INI functions, so the file has
+// the encoding the system's INI readers expect.
+void WriteSettings(const std::string& folder, bool overridable) {
+    const std::wstring settings = platform::Utf8ToWide(JoinPath(folder, "set.ini"));
+    platform::WritePrivateProfileString(L"Uninstall", L"IsOverride", overridable ? L"true" : L"false", settings);
+    platform::WritePrivateProfileString(L"Uninstall", L"DisplayName", platform::Utf8ToWide(kDisplayName), settings);
+    platform::WritePrivateProfileString(L"Uninstall", L"InstallLocation", platform::Utf8ToWide(folder), settings);
 }
 
 void SwitchToGbkAndBack(Console& console) {
@@ -60,12 +58,12 @@ int Fail(Console& console, const std::string& line) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    ::signal(SIGPIPE, SIG_IGN);  // a runner that stops reading must not stop the installation
-    const Switches sw = ParseSwitches(argc, argv);
+int main() {
+    platform::IgnoreBrokenPipe();  // a runner that stops reading must not stop the work
+    const Switches sw = ParseSwitches(CommandLineArguments());
     const std::set<std::string> modes = ReadModes("ZX_DEMO_PACKAGE_MODE");
     Console console(sw.console && !modes.count("silent"), modes.count("quick") > 0);
-    if (!sw.console) std::cerr << "demo package: status lines are printed with -console=show\n";
+    if (!sw.console) std::fputs("demo package: status lines are printed with -console=show\n", stderr);
 
     console.Line("Encode=UTF8");
     console.Progress(0.05);
@@ -79,49 +77,37 @@ int main(int argc, char** argv) {
     if (modes.count("flood")) Flood(console, 3);
 
     std::vector<PayloadEntry> files;
-    if (!ReadPayload("/proc/self/exe", files)) return Fail(console, "Error=安装包已损坏");
+    if (!ReadPayload(platform::GetModuleFileName(), files)) return Fail(console, "Error=安装包已损坏");
     console.Progress(0.1);
     if (modes.count("fail")) return Fail(console, "State=Fail");
     if (modes.count("error")) return Fail(console, "Error=磁盘空间不足");
 
     const std::string folder = TargetFolder(sw);
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (!fs::is_directory(folder)) return Fail(console, "Error=无法创建安装目录 " + folder);
+    fs::create_directories(Utf8Path(folder), ec);
+    if (!fs::is_directory(Utf8Path(folder), ec)) return Fail(console, "Error=无法创建安装目录 " + folder);
 
     std::vector<std::string> installed;
     for (size_t i = 0; i < files.size(); ++i) {
-        const std::string path = folder + "/" + files[i].name;
-        if (!WriteText(path, files[i].bytes)) return Fail(console, "Error=无法写入文件 " + path);
-        fs::permissions(path, static_cast<fs::perms>(files[i].mode), ec);
+        const std::string path = JoinPath(folder, files[i].name);
+        if (!WriteBytes(path, files[i].bytes)) return Fail(console, "Error=无法写入文件 " + path);
+        // On Windows only the owner's write bit counts (read-only or not).
+        fs::permissions(Utf8Path(path), static_cast<fs::perms>(files[i].mode), ec);
         installed.push_back(path);
         console.Progress(0.1 + 0.6 * static_cast<double>(i + 1) / static_cast<double>(files.size()));
         if (modes.count("crash") && i == 0) std::abort();
     }
 
-    const std::string exe = folder + "/" + kProductExe;
-    const std::string uninstaller = folder + "/" + kUninstallerName;
-    const std::wstring settings = platform::Utf8ToWide(folder + "/set.ini");
-    platform::WritePrivateProfileString(L"Uninstall", L"IsOverride", modes.count("override") ? L"false" : L"true",
-                                        settings);
-    installed.push_back(folder + "/set.ini");
+    const std::string exe = JoinPath(folder, kProductExe);
+    const std::string uninstaller = JoinPath(folder, kUninstallerName);
+    WriteSettings(folder, !modes.count("override"));
+    installed.push_back(JoinPath(folder, "set.ini"));
     console.Progress(0.8);
 
-    if (sw.desktopShortcut) {
-        for (const std::string& entry : {DesktopEntryPath(), ApplicationsEntryPath()}) {
-            if (WriteText(entry, DesktopEntry(exe, folder))) installed.push_back(entry);
-        }
-    }
-    if (sw.quickLaunch) {
-        const std::string link = QuickLaunchLinkPath();
-        fs::create_directories(fs::path(link).parent_path(), ec);
-        fs::remove(link, ec);
-        fs::create_symlink(exe, link, ec);
-        if (!ec) installed.push_back(link);
-    }
+    for (const std::string& shortcut : MakeShortcuts(sw, exe, folder)) installed.push_back(shortcut);
     std::string manifest;
     for (const std::string& p : installed) manifest += p + "\n";
-    WriteText(folder + "/" + kManifestName, manifest);
+    WriteBytes(JoinPath(folder, kManifestName), manifest);
     console.Progress(0.9);
 
     console.Line("InstPath=" + folder);

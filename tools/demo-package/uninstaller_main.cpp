@@ -6,21 +6,21 @@
 // (without "_?=" it removes the folder it runs from). Misbehaviours for tests:
 // ZX_DEMO_UNINSTALL_MODE (see DemoConsole.h).
 #include "DemoConsole.h"
+#include "DemoFiles.h"
 
+#include "platform/StandardOutput.h"
 #include "platform/Text.h"
-
-#include <signal.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 using namespace demo;
 
-int main(int argc, char** argv) {
-    ::signal(SIGPIPE, SIG_IGN);
-    const Switches sw = ParseSwitches(argc, argv);
+int main() {
+    platform::IgnoreBrokenPipe();  // a runner that stops reading must not stop the work
+    const Switches sw = ParseSwitches(CommandLineArguments());
     const std::set<std::string> modes = ReadModes("ZX_DEMO_UNINSTALL_MODE");
     Console console(sw.console && !modes.count("silent"), modes.count("quick") > 0);
 
@@ -46,27 +46,28 @@ int main(int argc, char** argv) {
     }
 
     std::error_code ec;
-    const std::string folder =
-        !sw.uninstallDir.empty() ? sw.uninstallDir : fs::read_symlink("/proc/self/exe", ec).parent_path().string();
-    if (!fs::is_directory(folder)) {
+    const std::string folder = !sw.uninstallDir.empty() ? sw.uninstallDir : ModuleFolder();
+    if (!fs::is_directory(Utf8Path(folder), ec)) {
         console.Line("Error=安装目录不存在 " + folder);
         return 1;
     }
-    std::ifstream list(folder + "/" + kManifestName);
+    std::string list;
+    ReadBytes(Utf8Path(JoinPath(folder, kManifestName)), list);
     std::vector<std::string> files;
-    for (std::string line; std::getline(list, line);)
+    std::istringstream lines(list);
+    for (std::string line; std::getline(lines, line);)
         if (!line.empty()) files.push_back(line);
     if (files.empty()) {
         console.Line("Error=找不到安装记录 " + folder);
         return 1;
     }
     for (size_t i = 0; i < files.size(); ++i) {
-        fs::remove(files[i], ec);
+        fs::remove(Utf8Path(files[i]), ec);
         console.Progress(0.1 + 0.8 * static_cast<double>(i + 1) / static_cast<double>(files.size()));
         if (modes.count("crash") && i == 0) std::abort();
     }
-    fs::remove(folder + "/" + kManifestName, ec);
-    fs::remove(folder, ec);  // only when nothing else is left in it
+    fs::remove(Utf8Path(JoinPath(folder, kManifestName)), ec);
+    fs::remove(Utf8Path(folder), ec);  // only when nothing else is left in it
     console.Progress(1.0);
     console.Line("State=Success");
     console.Pause(std::chrono::milliseconds(500));  // let the runner read the outcome before the end

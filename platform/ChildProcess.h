@@ -51,6 +51,7 @@ private:
     int m_stdin = -1;
     bool m_reaped = false;
     uint32_t m_exitCode = kStillActive;
+    intptr_t m_processHandle = -1;  // Windows: the process handle, kept until destruction
 };
 
 }  // namespace platform

@@ -1,12 +1,17 @@
 #pragma once
-// Per-user and system folders. Paths are wide strings joined with "/".
+// Per-user and system folders. Paths are wide strings joined with
+// kPathSeparator ("/", and "\\" on Windows).
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
+#ifdef _WIN32
+inline constexpr wchar_t kPathSeparator = L'\\';
+#else
 inline constexpr wchar_t kPathSeparator = L'/';
+#endif
 
 std::optional<std::wstring> GetEnv(std::wstring_view name);
 

@@ -15,19 +15,15 @@ shift
 export WINEARCH=win32
 export WINEPREFIX="${ZX_WINE_PREFIX:-$build/wine-prefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
-# No desktop integration, no Mono or Gecko installers, no crash dialog.
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=d}"
+# No desktop integration, no Mono or Gecko installers, and no crash debugger:
+# a crashing test program must end with its exception code (Wine 8 ignores
+# the AeDebug setting for that).
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe,winedbg.exe=d}"
 export DISPLAY=""
 
 if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
   echo "wine-ctest: making the Wine prefix $WINEPREFIX"
   wineboot -i </dev/null >/dev/null 2>&1
-  wineserver -w
-  # Crashes end the process with their code instead of opening a debugger.
-  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /t REG_SZ /d 0 /f \
-    </dev/null >/dev/null 2>&1
-  wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f \
-    </dev/null >/dev/null 2>&1 || true
   wineserver -w
 fi
 
@@ -41,6 +37,9 @@ cleanup() {
 trap cleanup EXIT
 
 wineserver -p </dev/null >/dev/null 2>&1
+# Wine's background services start with the first program; started here, with
+# no streams to inherit, they cannot hold ctest's pipes open.
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 
 mkfifo "$state/broker.in"
 python3 "$root/tools/testserver/broker.py" --port-file "$state/broker.port" \

@@ -81,7 +81,7 @@ def main():
     args = parser.parse_args()
 
     env = dict(os.environ, WINEARCH="win32", WINEDEBUG="-all", DISPLAY="")
-    env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml,winemenubuilder.exe=d")
+    env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml,winemenubuilder.exe,winedbg.exe=d")
     programs = []
     if args.linux:
         programs.append(("engine-cli (Linux)", [args.linux]))

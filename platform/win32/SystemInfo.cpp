@@ -1,0 +1,94 @@
+// The real version numbers come from ntdll (RtlGetVersion), which, unlike
+// GetVersionEx, does not answer with the version a manifest asks for; the
+// R2 server edition is the system metric SM_SERVERR2. The locale is the
+// user-default locale's ISO 639 and ISO 3166 names.
+#include "platform/SystemInfo.h"
+
+#include "platform/win32/Win32.h"
+
+namespace platform {
+namespace {
+
+struct VersionNumbers {
+    bool known = false;
+    uint32_t major = 0, minor = 0, build = 0;
+};
+
+VersionNumbers ReadVersionNumbers() {
+    VersionNumbers v;
+    HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    if (!ntdll) return v;
+    using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
+    if (auto get = reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlGetVersion")))) {
+        OSVERSIONINFOW info {};
+        info.dwOSVersionInfoSize = sizeof info;
+        if (get(&info) == 0) {
+            v = {true, info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber};
+            return v;
+        }
+    }
+    // Older systems: the numbers the loader keeps, with flags in the build's
+    // high bits.
+    using NumbersFn = void(WINAPI*)(DWORD*, DWORD*, DWORD*);
+    if (auto get = reinterpret_cast<NumbersFn>(reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlGetNtVersionNumbers")))) {
+        DWORD major = 0, minor = 0, build = 0;
+        get(&major, &minor, &build);
+        v = {true, major, minor, build & 0xFFFF};
+    }
+    return v;
+}
+
+}  // namespace
+
+std::wstring WindowsVersionName(uint32_t major, uint32_t minor, uint32_t build, bool serverR2) {
+    build &= 0xFFFF;
+    if (major <= 4) return L"XP-";
+    std::wstring name;
+    if (major == 5) {
+        if (minor == 0) name = L"2K";
+        else if (minor == 1) name = L"XP";
+        else if (minor == 2) name = serverR2 ? L"Server 2003 R2" : L"Server 2003";
+        else name = L"XP+";
+    } else if (major == 6) {
+        if (minor == 0) name = L"Vista";
+        else if (minor == 1) name = L"7";
+        else if (minor == 2) name = L"8";
+        else if (minor == 3) name = L"8.1";
+        else name = L"8.1+";
+    } else if (major == 10) {
+        name = minor == 0 ? L"10" : L"10+";
+    }
+    if (name.empty())
+        name = std::to_wstring(major) + L"." + std::to_wstring(minor) + L"." + std::to_wstring(build);
+    return name;
+}
+
+OsVersionName GetOsVersionName() {
+    OsVersionName out{L"Windows", L""};
+    const VersionNumbers v = ReadVersionNumbers();
+    out.version = v.known ? WindowsVersionName(v.major, v.minor, v.build, ::GetSystemMetrics(SM_SERVERR2) != 0)
+                          : std::wstring(L"XP-");
+    return out;
+}
+
+bool Is64BitSystem() {
+    using IsWow64Fn = BOOL(WINAPI*)(HANDLE, PBOOL);
+    auto isWow64 = win32::SystemFunction<IsWow64Fn>(L"kernel32.dll", "IsWow64Process");
+    if (!isWow64) return false;
+    BOOL wow64 = FALSE;
+    if (isWow64(::GetCurrentProcess(), &wow64)) return wow64 != FALSE;
+    SYSTEM_INFO info {};
+    ::GetNativeSystemInfo(&info);
+    return info.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_AMD64 ||
+           info.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_IA64;
+}
+
+std::wstring GetUserLocaleName() {
+    wchar_t language[16] = {}, country[16] = {};
+    if (!::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SISO639LANGNAME, language, 16) ||
+        !::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SISO3166CTRYNAME, country, 16))
+        return {};
+    return std::wstring(language) + L"-" + country;
+}
+
+}  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -13,6 +14,16 @@ struct OsVersionName {
 // Windows version numbers, kept for the Windows build and its tests:
 // `serverR2` is the R2 edition metric, consulted for 5.2 only.
 std::wstring WindowsVersionName(uint32_t major, uint32_t minor, uint32_t build, bool serverR2);
+
+// The running Windows's real version numbers (the build's low 16 bits);
+// nothing on other systems.
+struct WindowsVersionNumbers {
+    uint32_t major = 0;
+    uint32_t minor = 0;
+    uint32_t build = 0;
+    bool serverR2 = false;  // the R2 edition metric
+};
+std::optional<WindowsVersionNumbers> GetWindowsVersionNumbers();
 
 // The running system: on Linux family "Linux" and the PRETTY name from
 // /etc/os-release reduced to "<NAME> <VERSION_ID>" (e.g. "Debian 12").

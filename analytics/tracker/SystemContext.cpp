@@ -6,6 +6,10 @@
 namespace tarvo::tracking {
 
 OsNameAndVersion GetOsNameAndVersion() {
+    // On Windows the real version numbers through the 64-bit-aware table
+    // below; elsewhere the system's own name.
+    if (const auto v = platform::GetWindowsVersionNumbers())
+        return {"Windows", WindowsVersionName(v->major, v->minor, v->build, platform::Is64BitSystem(), v->serverR2)};
     const platform::OsVersionName os = platform::GetOsVersionName();
     return {platform::WideToUtf8(os.family), platform::WideToUtf8(os.version)};
 }

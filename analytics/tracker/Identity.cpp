@@ -47,15 +47,18 @@ IdentityPaths ResolveIdentityPath(const std::string& appName, const std::wstring
     if (platform::PathExists(setIni))
         configured = platform::GetPrivateProfileString(L"Install", L"TVAnalyticsIni", L"", kValueChars, setIni);
     const bool hasFolder = configured.find_first_of(L"\\/") != std::wstring::npos;
-    // Configured paths may be written with either separator.
-    std::replace(configured.begin(), configured.end(), L'\\', platform::kPathSeparator);
+    // Configured paths may be written with either separator; the system's
+    // is used from here on.
+    const wchar_t other = platform::kPathSeparator == L'\\' ? L'/' : L'\\';
+    std::replace(configured.begin(), configured.end(), other, platform::kPathSeparator);
 
     IdentityPaths paths;
     if (configured.empty() || !hasFolder) {
         const std::wstring base = platform::GetSpecialFolder(platform::SpecialFolder::LocalAppData);
         // Without a data folder nothing is kept (rather than writing below the root).
         if (base.empty()) return paths;
-        const std::wstring dir = base + L"/TVLocal/" + W(appName) + L"/";
+        const std::wstring sep(1, platform::kPathSeparator);
+        const std::wstring dir = base + sep + L"TVLocal" + sep + W(appName) + sep;
         CreateFolders(dir);
         paths.analyticsDirectory = U(dir);
         paths.identityFile = paths.analyticsDirectory + appName + "_TVSConfigure.ini";

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 
 #include "analytics/collector/BatchSender.h"
 #include "analytics/collector/Sdk.h"
 #include "CollectorServer.h"
+#include "TestServers.h"
 #include "TestSupport.h"
 
 using namespace usage_analytics;
@@ -112,21 +112,20 @@ TEST_F(CollectorRoundTrip, EndpointDownStagesForTheNextRun) {
 
 TEST_F(CollectorRoundTrip, AnUntrustedCertificateIsASendFailure) {
     // A real https endpoint whose self-signed certificate names the right
-    // address: only certificate verification can refuse it.
-    const std::string cert = dir.File("cert.pem"), key = dir.File("key.pem");
-    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                             "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert +
-                             "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(make.c_str()), 0);
-    CollectorServer tls({"--tls-cert", cert, "--tls-key", key});
+    // host: only certificate verification can refuse it.
+    dltest::TempDir folder;
+    CollectorServer tls(folder.path());
     ASSERT_TRUE(tls.ok());
-    ASSERT_TRUE(tls.SetMode(""));  // the endpoint answers (the tests trust it)
+    ASSERT_TRUE(tls.SetMode(""));  // it answers a client that trusts its certificate
+    BatchSender other("ftp://127.0.0.1:" + std::to_string(server.port()) + "/");
+    EXPECT_FALSE(other.Send("[]"));  // only http and https
+    if (testsupport::RunningUnderWine())
+        GTEST_SKIP() << "Wine limitation: its Schannel does not check a server's certificate against the "
+                        "system's trusted authorities, so an untrusted certificate is accepted";
+
     testsupport::DiagnosticCapture capture;
-    BatchSender sender("https://127.0.0.1:" + std::to_string(tls.port()) + "/collect?project=pc");
+    BatchSender sender(tls.CollectUrl());
     EXPECT_FALSE(sender.Send("[{\"a\":1}]"));
     EXPECT_NE(capture.last().find("certificate"), std::string::npos) << capture.last();
     EXPECT_TRUE(tls.Requests().empty());  // nothing was posted
-
-    BatchSender other("ftp://127.0.0.1:" + std::to_string(server.port()) + "/");
-    EXPECT_FALSE(other.Send("[]"));  // only http and https
 }

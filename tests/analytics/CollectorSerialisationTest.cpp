@@ -1,8 +1,6 @@
 // Byte-exact JSON forms of values, objects and whole records.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <regex>
 
 #include "analytics/collector/JsonText.h"
@@ -17,10 +15,8 @@ namespace {
 
 class UtcZone : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
+    void SetUp() override { ASSERT_TRUE(utc.ok()) << utc.why(); }
+    const testsupport::UtcTimeZone utc;
 };
 
 std::string NumberText(double v) {

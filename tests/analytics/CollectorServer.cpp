@@ -1,18 +1,15 @@
 #include "CollectorServer.h"
 
-#include <curl/curl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "ServerProcess.h"
+#include "platform/Curl.h"
 
-#include <cstdio>
-#include <cstring>
-
-extern char** environ;
+#include <cstdlib>
 
 #ifndef ZX_COLLECTOR_SERVER_SCRIPT
 #error "ZX_COLLECTOR_SERVER_SCRIPT must name tools/collector-server/collector_server.py"
+#endif
+#ifndef ZX_COLLECTOR_ENDPOINT_SCRIPT
+#error "ZX_COLLECTOR_ENDPOINT_SCRIPT must name tests/analytics/collector_endpoint.py"
 #endif
 
 namespace testsupport {
@@ -25,7 +22,7 @@ size_t Append(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
-std::string HttpGet(const std::string& url, long* status, bool trustAnyCertificate) {
+std::string HttpGet(const std::string& url, long* status, const std::string& caFile) {
     static const bool initialised = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
     (void)initialised;
     std::string body;
@@ -36,10 +33,7 @@ std::string HttpGet(const std::string& url, long* status, bool trustAnyCertifica
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    if (trustAnyCertificate) {
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
-    }
+    if (!caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
     const CURLcode code = curl_easy_perform(curl);
     long http = -1;
     if (code == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &http);
@@ -48,51 +42,25 @@ std::string HttpGet(const std::string& url, long* status, bool trustAnyCertifica
     return body;
 }
 
-CollectorServer::CollectorServer(const std::vector<std::string>& extraArguments) {
+CollectorServer::CollectorServer(const std::string& tlsFolder) {
     curl_global_init(CURL_GLOBAL_ALL);
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    for (const std::string& a : extraArguments) m_tls = m_tls || a == "--tls-cert";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const char* script = ZX_COLLECTOR_SERVER_SCRIPT;
-    // The system interpreter starts fastest; any python3 on PATH will do.
-    const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-    std::vector<char*> argv{const_cast<char*>(python), const_cast<char*>(script)};
-    for (const std::string& a : extraArguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, python, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-        close(fds[0]);
-        return;
+    std::vector<std::string> argv{"python3", ZX_COLLECTOR_ENDPOINT_SCRIPT, ZX_COLLECTOR_SERVER_SCRIPT};
+    if (!tlsFolder.empty()) {
+        argv.insert(argv.end(), {"--tls-localhost", tlsFolder});
+        m_caFile = tlsFolder + "/cert.pem";
     }
-    m_pid = pid;
-    std::string line;
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') line += c;
-    close(fds[0]);
-    m_port = std::atoi(line.c_str());
+    m_process = std::make_unique<dltest::ServerProcess>(argv);
+    m_port = std::atoi(m_process->firstLine().c_str());
 }
 
-CollectorServer::~CollectorServer() {
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-    }
-}
+CollectorServer::~CollectorServer() = default;
 
-std::string CollectorServer::CollectUrl() const {
-    return "http://127.0.0.1:" + std::to_string(m_port) + "/collect?project=pc";
+std::string CollectorServer::BaseUrl() const {
+    return (m_caFile.empty() ? "http://127.0.0.1:" : "https://localhost:") + std::to_string(m_port);
 }
 
 std::string CollectorServer::Get(const std::string& path, long* status) {
-    return HttpGet((m_tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(m_port) + path, status, m_tls);
+    return HttpGet(BaseUrl() + path, status, m_caFile);
 }
 
 bool CollectorServer::SetMode(const std::string& query) {

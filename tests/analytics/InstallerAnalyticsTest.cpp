@@ -2,85 +2,105 @@
 // and a driver of the tracking functions) copied into a private folder with
 // their own INI file, reporting to the loopback endpoint.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "CollectorServer.h"
 #include "TestSupport.h"
-
-extern char** environ;
+#include "platform/ChildProcess.h"
+#include "platform/CommandLine.h"
+#include "platform/IniFile.h"
+#include "platform/PipeWait.h"
+#include "platform/Text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testsupport::CollectorServer;
 
-struct Outcome {
-    bool exited = false;
-    int code = -1;    // exit code when exited
-    int signal = 0;   // the signal that ended it otherwise
-};
+fs::path Utf8Path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
 
-Outcome RunProgram(const std::string& program, const std::vector<std::string>& args) {
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    Outcome out;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return out;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) {
-        out.exited = true;
-        out.code = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        out.signal = WTERMSIG(status);
+// Runs `program` with `args` to its end; its exit status (9999 when it could
+// not be started). Both output streams are read, so that nothing writing to
+// them is held up by a full pipe; until the child has ended and nothing more
+// is waiting, not until the pipes close: a process it started (under Wine,
+// the crash reporter, and the services that reporter starts) may keep them
+// open.
+uint32_t RunProgram(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::wstring> argv{platform::Utf8ToWide(program)};
+    for (const std::string& a : args) argv.push_back(platform::Utf8ToWide(a));
+    platform::ChildProcess child;
+    int error = 0;
+    if (!child.Start(platform::JoinCommandLine(argv), error)) return 9999;
+    int out = child.stdoutFd(), err = child.stderrFd();
+    char buf[4096];
+    bool ended = false;
+    while (out >= 0 || err >= 0) {
+        const int ready = platform::WaitReadable(out, err, ended ? 0 : 100);
+        if (ready == 0) {
+            if (ended) break;
+            ended = child.ExitCode() != platform::kStillActive;
+            continue;
+        }
+        if ((ready & 1) && platform::ReadPipe(out, buf, sizeof buf) <= 0) out = -1;
+        if ((ready & 2) && platform::ReadPipe(err, buf, sizeof buf) <= 0) err = -1;
     }
-    return out;
+    return child.Wait();
+}
+
+// A folder only its owner may use, below `parent`.
+std::string PrivateFolder(const testsupport::TempFolder& parent, const std::string& name) {
+    const fs::path folder = Utf8Path(parent.File(name));
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+    return parent.File(name);
 }
 
 class InstallerAnalytics : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(server.ok());
-        fs::create_directories(home.path() + "/data");
-        fs::create_directories(home.path() + "/runtime");
-        fs::permissions(home.path() + "/runtime", fs::perms::owner_all, fs::perm_options::replace);
-        setenv("XDG_DATA_HOME", (home.path() + "/data").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (home.path() + "/runtime").c_str(), 1);
-        setenv("TARVO_ANALYTICS_URL", server.CollectUrl().c_str(), 1);
-        // No display: the installer runs up to its window, then ends with 1.
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        setenv("ZX_DISPLAY", "sdl", 1);
-    }
+    void SetUp() override { ASSERT_TRUE(server.ok()); }
 
     // Copies `program` into the private folder, beside an INI file when
     // `ini` is not empty, and returns the copy's path.
     std::string Place(const std::string& program, const std::string& ini) {
-        const fs::path copy = fs::path(home.path()) / "bin" / fs::path(program).filename();
+        const fs::path copy = Utf8Path(home.path()) / "bin" / fs::path(program).filename();
         fs::create_directories(copy.parent_path());
         fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
         const fs::path iniFile = copy.parent_path() / "TarvoInstallerConfig.ini";
         fs::remove(iniFile);
         if (!ini.empty()) std::ofstream(iniFile) << ini;
-        return copy.string();
+        const std::u8string text = copy.u8string();
+        return std::string(text.begin(), text.end());
     }
 
-    std::string AnalyticsDir() const { return home.path() + "/data/TVLocal/ZXZaduvEzerir.downloader/"; }
-    std::string StagingFile() const { return AnalyticsDir() + "ZXZaduvEzerir.downloader_TVSStaging.txt"; }
-    std::string IdentityText() const {
-        std::ifstream in(AnalyticsDir() + "ZXZaduvEzerir.downloader_TVSConfigure.ini");
-        return std::string(std::istreambuf_iterator<char>(in), {});
+    // The name the tracker reports as the app store: the program's file name.
+    static std::string StoreOf(const std::string& program) {
+        const std::u8string text = Utf8Path(program).filename().u8string();
+        return std::string(text.begin(), text.end());
     }
-    bool TrackerWasCreated() const { return fs::exists(AnalyticsDir() + "ZXZaduvEzerir.downloader_TVSConfigure.ini"); }
+
+    std::string AnalyticsDir() const { return data.AnalyticsDir("ZXZaduvEzerir.downloader"); }
+    std::string StagingFile() const { return AnalyticsDir() + "ZXZaduvEzerir.downloader_TVSStaging.txt"; }
+    // The endpoint the tracker recorded (the file's encoding is the target's).
+    std::string IdentityUrl() const {
+        const std::wstring file = platform::Utf8ToWide(AnalyticsDir() + "ZXZaduvEzerir.downloader_TVSConfigure.ini");
+        return platform::WideToUtf8(platform::GetPrivateProfileString(L"Base", L"URL", L"<missing>", 1024, file));
+    }
+    bool TrackerWasCreated() const {
+        return fs::exists(Utf8Path(AnalyticsDir() + "ZXZaduvEzerir.downloader_TVSConfigure.ini"));
+    }
 
     CollectorServer server;
     testsupport::TempFolder home;
+    testsupport::DataFolder data{{"ZXZaduvEzerir.downloader"}};
+    // On Linux the installer's guard lives in the runtime folder.
+    testsupport::ScopedEnv runtime{"XDG_RUNTIME_DIR", PrivateFolder(home, "runtime")};
+    testsupport::ScopedEnv endpoint{"TARVO_ANALYTICS_URL", server.CollectUrl()};
+    // No display: the installer runs up to its window, then ends with 1.
+    testsupport::ScopedEnv display{"DISPLAY", std::nullopt};
+    testsupport::ScopedEnv wayland{"WAYLAND_DISPLAY", std::nullopt};
+    testsupport::ScopedEnv backend{"ZX_DISPLAY", "sdl"};
 };
 
 const std::vector<std::string> kEveryInstallerEvent = {
@@ -92,9 +112,7 @@ const std::vector<std::string> kEveryInstallerEvent = {
 
 TEST_F(InstallerAnalytics, EveryInstallerEventArrivesWithItsProperties) {
     const std::string child = Place(ZX_TRACKING_CHILD, "");
-    const Outcome run = RunProgram(child, kEveryInstallerEvent);
-    ASSERT_TRUE(run.exited);
-    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(RunProgram(child, kEveryInstallerEvent), 0u);
     const auto records = server.Accepted();
     ASSERT_EQ(records.size(), kEveryInstallerEvent.size());
     for (size_t i = 0; i < records.size(); ++i) {
@@ -103,7 +121,7 @@ TEST_F(InstallerAnalytics, EveryInstallerEventArrivesWithItsProperties) {
         ASSERT_NE(p, nullptr) << step;
         EXPECT_EQ(p->Str("tvc_ab"), "IN") << step;
         EXPECT_TRUE(p->Get("$is_first_time") && p->Get("$is_first_time")->boolean) << step;
-        EXPECT_EQ(p->Str("tv_app_store"), "installer_tracking_child") << step;
+        EXPECT_EQ(p->Str("tv_app_store"), StoreOf(child)) << step;
         EXPECT_EQ(p->Str("tv_app_id"), "ZXZaduvEzerir.downloader") << step;
         EXPECT_EQ(p->Str("tv_dlapp_id"), "ZXZaduvEzerir") << step;
         EXPECT_EQ(p->Get("tv_aname"), nullptr) << step;
@@ -130,9 +148,9 @@ TEST_F(InstallerAnalytics, EveryInstallerEventArrivesWithItsProperties) {
 
 TEST_F(InstallerAnalytics, ACrashDeliversTheQueuedEventsAndTheCrashRecords) {
     const std::string child = Place(ZX_TRACKING_CHILD, "");
-    const Outcome run = RunProgram(child, {"click:立即安装", "task:下载器启动:0", "crash", "view"});
-    EXPECT_FALSE(run.exited);
-    EXPECT_EQ(run.signal, SIGSEGV);  // the filter reports, then the process still dies by the signal
+    // The filter reports, then the process still dies of the crash.
+    EXPECT_EQ(RunProgram(child, {"click:立即安装", "task:下载器启动:0", "crash", "view"}),
+              testsupport::Target().accessViolationExit);
     const auto records = server.Accepted();
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(records[0].Str("event"), "TvEventClick");
@@ -145,23 +163,21 @@ TEST_F(InstallerAnalytics, ACrashDeliversTheQueuedEventsAndTheCrashRecords) {
 
 TEST_F(InstallerAnalytics, DisabledByTheIniFileNothingIsCreatedOrSent) {
     const std::string child = Place(ZX_TRACKING_CHILD, "[Install]\nIsEnableAppAnalytics=false\n");
-    const Outcome run = RunProgram(child, {"click:立即安装", "view", "task:安装成功:0", "crash"});
-    EXPECT_EQ(run.signal, SIGSEGV);
+    EXPECT_EQ(RunProgram(child, {"click:立即安装", "view", "task:安装成功:0", "crash"}),
+              testsupport::Target().accessViolationExit);
     // A switch cannot bring back a tracker that start-up did not create.
-    const Outcome on = RunProgram(child, {"-isenableappanalytics=true", "click:立即安装", "task:安装成功:0"});
-    EXPECT_EQ(on.code, 0);
+    EXPECT_EQ(RunProgram(child, {"-isenableappanalytics=true", "click:立即安装", "task:安装成功:0"}), 0u);
     EXPECT_FALSE(TrackerWasCreated());
     EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST_F(InstallerAnalytics, DisabledBySwitchAfterStartNothingIsSent) {
     const std::string child = Place(ZX_TRACKING_CHILD, "[Install]\nIsEnableAppAnalytics=true\n");
-    fs::create_directories(AnalyticsDir());
-    std::ofstream(StagingFile()) << "{\"event\":\"FromAnEarlierRun\"}\n";
-    const Outcome run = RunProgram(child, {"-isenableappanalytics=false", "click:立即安装", "view", "task:安装成功:0"});
-    EXPECT_EQ(run.code, 0);
-    const Outcome crash = RunProgram(child, {"-isenableappanalytics=false", "task:安装成功:0", "crash"});
-    EXPECT_EQ(crash.signal, SIGSEGV);
+    fs::create_directories(Utf8Path(AnalyticsDir()));
+    std::ofstream(Utf8Path(StagingFile())) << "{\"event\":\"FromAnEarlierRun\"}\n";
+    EXPECT_EQ(RunProgram(child, {"-isenableappanalytics=false", "click:立即安装", "view", "task:安装成功:0"}), 0u);
+    EXPECT_EQ(RunProgram(child, {"-isenableappanalytics=false", "task:安装成功:0", "crash"}),
+              testsupport::Target().accessViolationExit);
     EXPECT_TRUE(TrackerWasCreated());  // created at start-up, as the INI file asked
     EXPECT_TRUE(server.Requests().empty());
 }
@@ -180,21 +196,18 @@ TEST_F(InstallerAnalytics, TheProcessEntryStartsAndStopsTheTrackerAsConfigured) 
         {"disabled by switch", "", {"-isenableappanalytics=false"}, true},
     };
     for (const auto& c : cases) {
-        fs::remove_all(home.path() + "/data/TVLocal");
+        fs::remove_all(Utf8Path(AnalyticsDir()));
         const std::string installer = Place(ZX_INSTALLER, c.ini);
-        const Outcome run = RunProgram(installer, c.args);
-        EXPECT_TRUE(run.exited) << c.what;
-        EXPECT_EQ(run.code, 1) << c.what;
+        EXPECT_EQ(RunProgram(installer, c.args), 1u) << c.what;
         EXPECT_EQ(TrackerWasCreated(), c.created) << c.what;
     }
     // The tracker created with the environment's endpoint, and no events: nothing sent.
     EXPECT_TRUE(server.Requests().empty());
-    EXPECT_NE(IdentityText().find("URL=" + server.CollectUrl()), std::string::npos) << IdentityText();
+    EXPECT_EQ(IdentityUrl(), server.CollectUrl());
 
     // Without the variable (or with it empty) the built-in endpoint is the one.
-    setenv("TARVO_ANALYTICS_URL", "", 1);
-    fs::remove_all(home.path() + "/data/TVLocal");
-    EXPECT_EQ(RunProgram(Place(ZX_INSTALLER, ""), {}).code, 1);
-    EXPECT_NE(IdentityText().find("URL=https://" ZX_ANALYTICS_HOST "/collect?project=pc"), std::string::npos)
-        << IdentityText();
+    testsupport::SetEnv("TARVO_ANALYTICS_URL", "");
+    fs::remove_all(Utf8Path(AnalyticsDir()));
+    EXPECT_EQ(RunProgram(Place(ZX_INSTALLER, ""), {}), 1u);
+    EXPECT_EQ(IdentityUrl(), "https://" ZX_ANALYTICS_HOST "/collect?project=pc");
 }

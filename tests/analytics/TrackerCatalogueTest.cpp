@@ -153,8 +153,8 @@ TEST(TrackerContextProperties, RegistrationRules) {
     EXPECT_EQ(Raised([&] { (void)c.getEventProperties(15); }),
               std::make_pair(std::string("TvEvent[15] overflow!"), std::string("getEventProperties")));
 
-    setenv("TZ", "UTC", 1);
-    tzset();
+    const testsupport::UtcTimeZone utc;
+    ASSERT_TRUE(utc.ok()) << utc.why();
     TvContextProperties kinds;
     kinds.setBooleanProperty({0}, "b", true);
     kinds.setTimeProperty({0}, "secs", 86400);
@@ -273,7 +273,7 @@ TEST_F(TrackerFixture, CatalogueEventsReachTheEndpoint) {
     const testjson::Value* a = byEvent["TvEventActivity"].Get("properties");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->Str("$ios_install_source"), "android_id=123##imei=1234##mac=123");
-    EXPECT_EQ(a->Str("$user_agent").rfind("Mozilla/5.0(Linux ", 0), 0u);
+    EXPECT_EQ(a->Str("$user_agent").rfind("Mozilla/5.0(" + testsupport::Target().osFamily + " ", 0), 0u);
     const testjson::Value* f = byEvent["TvEventFile"].Get("properties");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->Str("tv_io"), "Output");

@@ -1,9 +1,8 @@
 #pragma once
-// A tracker against the loopback endpoint, with a private data folder
-// ($XDG_DATA_HOME), no display and a fixed locale.
+// A tracker against the loopback endpoint, with a data folder of its own, and
+// the locale and screen pinned where the target allows (TestSupport.h).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "analytics/tracker/TvTrackerImpl.h"
@@ -14,14 +13,7 @@ namespace testsupport {
 
 class TrackerFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(server.ok());
-        setenv("XDG_DATA_HOME", data.path().c_str(), 1);
-        unsetenv("DISPLAY");
-        setenv("LANG", "zh_CN.UTF-8", 1);
-        unsetenv("LC_ALL");
-        unsetenv("LC_MESSAGES");
-    }
+    void SetUp() override { ASSERT_TRUE(server.ok()); }
 
     tarvo::tracking::TrackerConfig InstallerConfig() const {
         tarvo::tracking::TrackerConfig c;
@@ -39,11 +31,12 @@ protected:
         return tracker;
     }
 
-    std::string AnalyticsDir() const { return data.path() + "/TVLocal/ZXZaduvEzerir.downloader/"; }
+    std::string AnalyticsDir() const { return data.AnalyticsDir("ZXZaduvEzerir.downloader"); }
     std::string IdentityFile() const { return AnalyticsDir() + "ZXZaduvEzerir.downloader_TVSConfigure.ini"; }
 
     CollectorServer server;
-    TempFolder data;
+    DataFolder data{{"ZXZaduvEzerir.downloader"}};
+    PinnedMachine machine;
 };
 
 }  // namespace testsupport

@@ -9,6 +9,7 @@
 #include "analytics/collector/Sdk.h"
 #include "analytics/tracker/DistinctId.h"
 #include "analytics/tracker/Identity.h"
+#include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "platform/Text.h"
 #include "TrackerFixture.h"
@@ -129,20 +130,21 @@ TEST_F(TrackerFixture, LoginOfANewUserQueuesLoginThenSignUp) {
 }
 
 TEST(TrackerIdentityPath, SetIniBesideTheProgramNamesTheFile) {
-    testsupport::TempFolder program, data;
-    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    testsupport::TempFolder program;
+    const testsupport::DataFolder data({"App"});
     const std::wstring folder = platform::Utf8ToWide(program.path());
 
     IdentityPaths fallback = ResolveIdentityPath("App", folder);
-    EXPECT_EQ(fallback.analyticsDirectory, data.path() + "/TVLocal/App/");
-    EXPECT_EQ(fallback.identityFile, data.path() + "/TVLocal/App/App_TVSConfigure.ini");
+    EXPECT_EQ(fallback.analyticsDirectory, data.AnalyticsDir("App"));
+    EXPECT_EQ(fallback.identityFile, data.AnalyticsDir("App") + "App_TVSConfigure.ini");
     EXPECT_TRUE(std::filesystem::is_directory(fallback.analyticsDirectory));
 
     const std::string target = program.path() + "\\deep\\er/id.ini";  // either separator
     std::ofstream(program.File("Set.ini")) << "[Install]\nTVAnalyticsIni=" << target << "\n";
     IdentityPaths configured = ResolveIdentityPath("App", folder);
-    EXPECT_EQ(configured.identityFile, program.path() + "/deep/er/id.ini");
-    EXPECT_EQ(configured.analyticsDirectory, program.path() + "/deep/er/");
+    const std::string sep(1, static_cast<char>(platform::kPathSeparator));  // the target's own
+    EXPECT_EQ(configured.identityFile, program.path() + sep + "deep" + sep + "er" + sep + "id.ini");
+    EXPECT_EQ(configured.analyticsDirectory, program.path() + sep + "deep" + sep + "er" + sep);
     EXPECT_TRUE(std::filesystem::is_directory(program.path() + "/deep/er"));
 
     std::ofstream(program.File("Set.ini")) << "[Install]\nTVAnalyticsIni=bare.ini\n";  // no folder: ignored

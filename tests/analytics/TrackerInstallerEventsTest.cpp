@@ -59,18 +59,19 @@ TEST_F(TrackerFixture, InstallerClickCarriesThePresetsInByteOrder) {
     EXPECT_EQ(p->Str("tv_click_type"), "Button");
     EXPECT_EQ(p->Str("tv_name"), "立即安装");
     EXPECT_EQ(p->Str("tvc_ab"), "IN");
-    EXPECT_EQ(p->Str("$os"), "Linux");
-    EXPECT_EQ(p->Str("tv_app_platform"), "Linux");
+    EXPECT_EQ(p->Str("$os"), testsupport::Target().osFamily);
+    EXPECT_EQ(p->Str("tv_app_platform"), testsupport::Target().osFamily);
     EXPECT_EQ(p->Str("tv_app_id"), "ZXZaduvEzerir.downloader");
     EXPECT_EQ(p->Str("$app_version"), "1.7.9");
     EXPECT_EQ(p->Str("tv_edition"), "china");
     EXPECT_EQ(p->Str("tv_sdk"), "WindowsCPP");
     EXPECT_EQ(p->Str("tv_sdk_version"), "3.3.8");
     EXPECT_EQ(p->Str("tv_track_type"), "Client");
-    EXPECT_EQ(p->Str("tv_l10n_locale"), "zh_CN");
-    EXPECT_EQ(p->Str("tv_l10n_language"), "zh");
-    EXPECT_EQ(p->Str("tv_l10n_country"), "CN");
-    EXPECT_EQ(p->Get("$screen_width")->number, 0);  // no display: the documented default
+    EXPECT_EQ(p->Str("tv_l10n_locale"), machine.locale);
+    EXPECT_EQ(p->Str("tv_l10n_language"), machine.language);
+    EXPECT_EQ(p->Str("tv_l10n_country"), machine.country);
+    EXPECT_EQ(p->Get("$screen_width")->number, machine.screenWidth);  // on Linux 0: no display
+    EXPECT_EQ(p->Get("$screen_height")->number, machine.screenHeight);
     EXPECT_TRUE(p->Get("$is_first_time")->boolean);
 }
 

@@ -2,7 +2,9 @@
 // analytics steps of the process entry around them, for the end-to-end
 // tests (the installer's window, which makes these reports in a real run,
 // is not scripted here). The configuration comes from the INI file beside
-// this program and the command line, as for the installer.
+// this program and the command line, as for the installer; the steps are read
+// from the command line in its Windows form, so that they arrive whole
+// whatever the narrow code page.
 //
 //   installer_tracking_child [-switch=value...] step...
 //   step: click:NAME | view | task:NAME:ELAPSED[:REASON] | crash
@@ -13,8 +15,8 @@
 #include "app/InstallerConfig.h"
 #include "app/InstallerMain.h"
 #include "app/InstallerTracking.h"
+#include "platform/CommandLine.h"
 #include "platform/CrashHandler.h"
-#include "platform/Text.h"
 #include "tests/support/DeliberateCrash.h"
 
 namespace {
@@ -32,15 +34,16 @@ std::vector<std::wstring> Split(const std::wstring& text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
     app::InstallerConfig& config = app::InstallerConfig::Instance();
     platform::InstallCrashFilter(&app::InstallerCrashFilter);
     if (config.IsEnableAppAnalytics) app::StartTracker();
     config.ApplyCommandLine();
 
     const app::InstallerPropertyMap ab{{L"AB", config.ABGroup}};
-    for (int i = 1; i < argc; ++i) {
-        const std::wstring arg = platform::Utf8ToWide(argv[i]);
+    const std::vector<std::wstring> args = platform::SplitCommandLine(platform::GetCommandLine());
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::wstring& arg = args[i];
         if (arg.rfind(L"-", 0) == 0) continue;  // a switch, applied above
         const std::vector<std::wstring> step = Split(arg);
         if (step[0] == L"click" && step.size() > 1) {

@@ -6,72 +6,63 @@
 #include "utils/Thread.h"
 
 #include <atomic>
-#include <dirent.h>
 
 namespace {
 
 using namespace testsupport;
 
-int OpenDescriptorCount() {
-    int n = 0;
-    if (DIR* d = ::opendir("/proc/self/fd")) {
-        while (::readdir(d)) ++n;
-        ::closedir(d);
+// Standard output, read as the installer reads its children's (whatever
+// arrives on standard error meanwhile is discarded) until the child has ended
+// and nothing more is waiting: a process it started (under Wine, the crash
+// reporter, which writes to the child's output) may keep the pipe open.
+std::string ReadAll(Utils::ChildProcess& child) {
+    std::string out;
+    char buf[1024];
+    for (;;) {
+        if (child.WaitStdout(100)) {
+            const long n = child.ReadStdout(buf, sizeof buf);
+            if (n <= 0) break;
+            out.append(buf, static_cast<size_t>(n));
+        } else if (child.ExitCode() != platform::kStillActive && !child.WaitStdout(0)) {
+            break;
+        }
     }
-    return n;
+    return out;
 }
 
 TEST(ChildProcess, ReadsLinesAndReportsStillActiveUntilExit) {
-    const int before = OpenDescriptorCount();
+    const int before = OpenHandleCount();
     {
         Utils::ChildProcess child;
-        child.Launch(L"/bin/sh -c \"echo 'Progress=1'; echo 中文; sleep 0.3; exit 3\"");
+        child.Launch(L"\"" ZX_TEST_CHILD_PATH "\" lines 3");
         EXPECT_EQ(child.ExitCode(), platform::kStillActive);
-        std::string out;
-        char buf[1024];
-        for (long n; (n = child.ReadStdout(buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-        EXPECT_EQ(out, "Progress=1\n\xE4\xB8\xAD\xE6\x96\x87\n");
+        EXPECT_EQ(ReadAll(child), "Progress=1\n\xE4\xB8\xAD\xE6\x96\x87\n");
         EXPECT_EQ(child.Wait(), 3u);
         EXPECT_EQ(child.ExitCode(), 3u);
     }
-    EXPECT_EQ(OpenDescriptorCount(), before);
+    EXPECT_EQ(OpenHandleCount(), before);  // pipes and process handles all closed
 }
 
 TEST(ChildProcess, ArgumentsFollowTheWindowsSplitter) {
     Utils::ChildProcess child;
-    child.Launch(L"/usr/bin/printf \"%s|\" \"a b\" -instdir=\"/x y\" \"q\\\"uote\"");
-    std::string out;
-    char buf[1024];
-    for (long n; (n = child.ReadStdout(buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-    child.Wait();
-    EXPECT_EQ(out, "a b|-instdir=/x y|q\"uote|");
-}
-
-TEST(ChildProcess, GivesADownloadedProgramItsExecuteBit) {
-    const fs::path dir = MakeTempDir();
-    const fs::path script = dir / "package 中.exe";
-    WriteFile(script, "#!/bin/sh\necho ran\n");
-    fs::permissions(script, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
-    Utils::ChildProcess child;
-    child.Launch(L"\"" + W(script) + L"\" /S");
-    char buf[64];
-    const long n = child.ReadStdout(buf, sizeof buf);
-    EXPECT_EQ(std::string(buf, n > 0 ? static_cast<size_t>(n) : 0), "ran\n");
+    child.Launch(L"\"" ZX_TEST_CHILD_PATH "\" args \"a b\" -instdir=\"/x y\" \"q\\\"uote\" \"中 文\"");
+    const std::string out = ReadAll(child);
     EXPECT_EQ(child.Wait(), 0u);
-    fs::remove_all(dir);
+    EXPECT_EQ(out, "a b|-instdir=/x y|q\"uote|\xE4\xB8\xAD \xE6\x96\x87|");
 }
 
 TEST(ChildProcess, FailuresThrowTheUtilsException) {
     Utils::ChildProcess missing;
     EXPECT_THROW(missing.Launch(L"/no/such/program arg"), Utils::Exception);
     Utils::ChildProcess tooLong;
-    EXPECT_THROW(tooLong.Launch(L"/bin/true " + std::wstring(1020, L'x')), Utils::Exception);
+    EXPECT_THROW(tooLong.Launch(L"\"" ZX_TEST_CHILD_PATH "\" args " + std::wstring(1020, L'x')), Utils::Exception);
 }
 
 TEST(ChildProcess, ACrashIsAnExitCodeNotAHang) {
     Utils::ChildProcess child;
-    child.Launch(L"/bin/sh -c \"kill -SEGV $$\"");
-    EXPECT_EQ(child.Wait(), 128u + 11u);
+    child.Launch(L"\"" ZX_TEST_CHILD_PATH "\" crash");
+    ReadAll(child);
+    EXPECT_EQ(child.Wait(), Target().accessViolationExit);
 }
 
 TEST(Thread, RunsOnlyAfterStartAndJoinsOnDestruction) {

@@ -72,23 +72,44 @@ TEST_F(IniFile, SurvivesMalformedFiles) {
     EXPECT_EQ(GetPrivateProfileString(L"s", L"k", L"d", 260, Write(hugeLine)), std::wstring(259, L'v'));
 }
 
+int EntriesIn(const fs::path& folder) {
+    int n = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(folder)) ++n;
+    return n;
+}
+
+// What the file holds afterwards, read back; the bytes of the layout differ
+// between the targets (IniFileLinuxTest.cpp, IniFileWin32Test.cpp).
 TEST_F(IniFile, WriteKeepsTheRestOfTheFile) {
     const std::wstring ini = Write("; keep me\n[A]\nx=1\ny=2\n\n[B]\nz=3\n");
+    const int entries = EntriesIn(root);
     ASSERT_TRUE(WritePrivateProfileString(L"a", L"Y", L"20", ini));
     ASSERT_TRUE(WritePrivateProfileString(L"A", L"new", L"n", ini));
-    ASSERT_TRUE(WritePrivateProfileString(L"C", L"c", L"中", ini));
-    EXPECT_EQ(ReadFile(ini), "; keep me\n[A]\nx=1\nY=20\nnew=n\n\n[B]\nz=3\n\n[C]\nc=\xE4\xB8\xAD\n");
-    // No temporary files are left beside it.
-    int files = 0;
-    for ([[maybe_unused]] auto& e : fs::directory_iterator(root)) ++files;
-    EXPECT_EQ(files, 3);  // t.ini, home, runtime
+    ASSERT_TRUE(WritePrivateProfileString(L"C", L"c", L"v", ini));
+    struct Case {
+        const wchar_t* section;
+        const wchar_t* key;
+        std::wstring expected;
+    } cases[] = {{L"A", L"x", L"1"}, {L"A", L"y", L"20"}, {L"A", L"new", L"n"}, {L"B", L"z", L"3"}, {L"C", L"c", L"v"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GetPrivateProfileString(c.section, c.key, L"<none>", 260, ini), c.expected) << c.key;
+    const std::string text = ReadFile(ini);
+    EXPECT_EQ(text.rfind("; keep me", 0), 0u);                  // the comment stays, first
+    EXPECT_EQ(text.find("y=2\n"), std::string::npos);           // the value was replaced,
+    EXPECT_EQ(text.find("Y=2\n"), std::string::npos);           // not added beside the old one
+    EXPECT_LT(text.find("[A]"), text.find("new=n"));              // new keys join their section
+    EXPECT_LT(text.find("new=n"), text.find("[B]"));
+    EXPECT_EQ(EntriesIn(root), entries);  // no temporary files are left beside it
 }
 
 TEST_F(IniFile, WriteCreatesAMissingFileButNotItsFolder) {
     const fs::path p = root / "new.ini";
     ASSERT_TRUE(WritePrivateProfileString(L"Install", L"AppName", L"ZXZaduvEzerir", W(p)));
-    EXPECT_EQ(ReadFile(p), "[Install]\nAppName=ZXZaduvEzerir\n");
-    EXPECT_FALSE(WritePrivateProfileString(L"s", L"k", L"v", W(root / "no/such/dir/x.ini")));
+    ASSERT_TRUE(WritePrivateProfileString(L"Install", L"Name", L"视频", W(p)));  // a file made here holds any text
+    EXPECT_EQ(GetPrivateProfileString(L"Install", L"AppName", L"", 260, W(p)), L"ZXZaduvEzerir");
+    EXPECT_EQ(GetPrivateProfileString(L"Install", L"Name", L"", 260, W(p)), L"视频");
+    EXPECT_FALSE(WritePrivateProfileString(L"s", L"k", L"v", W(root / "no" / "such" / "dir" / "x.ini")));
+    EXPECT_FALSE(fs::exists(root / "no"));
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
 #include "TestSupport.h"
 
 #include "app/InstallationRecords.h"
+#include "platform/ChildProcess.h"
+#include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "utils/Registry.h"
-
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <regex>
 
@@ -61,15 +59,15 @@ TEST_F(Records, WriteRecordsTheUninstallerOnlyWhenItExists) {
 TEST_F(Records, ProductSettingsAndTheAnalyticsFile) {
     const fs::path dir = root / "prod";
     fs::create_directories(dir);
-    ::setenv("APPDATA", (root / "appdata").c_str(), 1);
+    SetEnv("APPDATA", U8(root / "appdata"));
     app::WriteProductSettings(W(dir));
     const fs::path set = dir / "set.ini";
     EXPECT_EQ(Ini(set, L"Install", L"AppName"), "ZXZaduvEzerir");
     EXPECT_FALSE(Ini(set, L"Install", L"APPStore").empty());
     const std::string firstId = Ini(set, L"Install", L"DeviceID");
     EXPECT_TRUE(std::regex_match(firstId, std::regex("[0-9A-Fa-f]{32}")));
-    const fs::path analytics = root / "appdata/TarvoData/ZXZaduvEzerir/TVAnalytics.ini";
-    EXPECT_EQ(Ini(set, L"Install", L"TVAnalyticsIni"), analytics.string());
+    const fs::path analytics = root / "appdata" / "TarvoData" / "ZXZaduvEzerir" / "TVAnalytics.ini";
+    EXPECT_EQ(Ini(set, L"Install", L"TVAnalyticsIni"), U8(analytics));
     EXPECT_TRUE(std::regex_match(Ini(analytics, L"Init", L"UpdateTime"),
                                  std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
     app::WriteProductSettings(W(dir));
@@ -78,20 +76,22 @@ TEST_F(Records, ProductSettingsAndTheAnalyticsFile) {
 
 TEST_F(Records, DefaultAndCustomFolders) {
     InstallationState s;
-    ::setenv("APPDATA", (root / "appdata").c_str(), 1);
+    SetEnv("APPDATA", U8(root / "appdata"));
     const std::wstring def = app::GetDefaultInstallDir(s);
     if (s.consoleUserIsAdmin && s.tokenIsAdmin) {
-        EXPECT_EQ(def, W(root / "appdata/zorvix/ZXZaduvEzerir"));
-        ::unsetenv("APPDATA");
-        EXPECT_EQ(app::GetDefaultInstallDir(s), L"/opt/ZXZaduvEzerir");
+        EXPECT_EQ(def, W(root / "appdata" / "zorvix" / "ZXZaduvEzerir"));
+        UnsetEnv("APPDATA");
+        EXPECT_EQ(app::GetDefaultInstallDir(s), platform::PathCombine(SystemProgramsFolder(), L"ZXZaduvEzerir"));
     } else {
         EXPECT_EQ(fs::path(def).filename(), "ZXZaduvEzerir");
     }
     const std::wstring now = app::GetDefaultInstallDir(s);
-    EXPECT_TRUE(app::IsDefaultInstallDir(s, now + L"/"));
-    EXPECT_EQ(app::GetCustomInstallDir(s, now + L"/"), now);
-    EXPECT_EQ(app::GetCustomInstallDir(s, L"/data/apps"), L"/data/apps/ZXZaduvEzerir");
-    EXPECT_EQ(app::GetCustomInstallDir(s, L"/data/apps/"), L"/data/apps/ZXZaduvEzerir");
+    const std::wstring sep(1, platform::kPathSeparator);
+    EXPECT_TRUE(app::IsDefaultInstallDir(s, now + sep));
+    EXPECT_EQ(app::GetCustomInstallDir(s, now + sep), now);
+    const std::wstring apps = Target().someAbsoluteFolder;
+    EXPECT_EQ(app::GetCustomInstallDir(s, apps), apps + sep + L"ZXZaduvEzerir");
+    EXPECT_EQ(app::GetCustomInstallDir(s, apps + sep), apps + sep + L"ZXZaduvEzerir");
 }
 
 TEST_F(Records, SkipUninstallOnlyForAnOverridableUpdateInPlace) {
@@ -104,7 +104,7 @@ TEST_F(Records, SkipUninstallOnlyForAnOverridableUpdateInPlace) {
         bool skip;
     } cases[] = {
         {"[Uninstall]\nIsOverride=false\n", W(dir), true},
-        {"[Uninstall]\nIsOverride=false\n", W(dir) + L"/", true},
+        {"[Uninstall]\nIsOverride=false\n", W(dir) + platform::kPathSeparator, true},
         {"[Uninstall]\nIsOverride=False\n", W(dir), false},
         {"[Uninstall]\nIsOverride=true\n", W(dir), false},
         {nullptr, W(dir), false},
@@ -120,17 +120,16 @@ TEST_F(Records, SkipUninstallOnlyForAnOverridableUpdateInPlace) {
 
 TEST_F(Records, FindsARunningProgramByItsExactName) {
     const fs::path exe = root / "ZXZaduvEzerirsion.exe";
-    fs::copy_file("/bin/sleep", exe);
+    fs::copy_file(fs::path(ZX_TEST_CHILD_PATH), exe);
     EXPECT_EQ(app::FindRunningProcess(L"ZXZaduvEzerirsion.exe"), 0);
-    pid_t pid = 0;
-    std::string path = exe.string(), arg = "30";
-    char* argv[] = {path.data(), arg.data(), nullptr};
-    ASSERT_EQ(::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
-    EXPECT_EQ(app::FindRunningProcess(L"ZXZaduvEzerirsion.exe"), pid);
+    platform::ChildProcess child;
+    int error = 0;
+    ASSERT_TRUE(child.Start(L"\"" + W(exe) + L"\" wait", error)) << error;
+    EXPECT_EQ(app::FindRunningProcess(L"ZXZaduvEzerirsion.exe"), child.pid());
     EXPECT_EQ(app::FindRunningProcess(L"zxzaduvezerirsion.exe"), 0);  // case-sensitive
     EXPECT_EQ(app::FindRunningProcess(L"ZXZaduvEzerirsion"), 0);
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
+    child.CloseStdin();  // the child ends with its input
+    EXPECT_EQ(child.Wait(), 0u);
     EXPECT_EQ(app::FindRunningProcess(L"ZXZaduvEzerirsion.exe"), 0);
 }
 

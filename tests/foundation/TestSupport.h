@@ -1,32 +1,36 @@
 #pragma once
 // Shared fixtures for the foundation tests: a private temporary folder that
-// HOME and the XDG variables point into, and small file helpers.
+// the user's folders point into, the environment, small file helpers and the
+// few facts in which the two targets differ (TestSupport.cpp).
 #include "platform/Text.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <utility>
-#include <vector>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace testsupport {
 
 namespace fs = std::filesystem;
 
-inline fs::path MakeTempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "zxtest-XXXXXX").string();
-    const char* made = ::mkdtemp(tmpl.data());
-    if (!made) throw std::runtime_error("mkdtemp failed");
-    return fs::path(made);
-}
+// A fresh folder of its own under the system's temporary folder.
+fs::path MakeTempDir();
 
-// A path as the wide text the product uses (UTF-8 on disk, any locale).
-inline std::wstring W(const fs::path& p) { return platform::Utf8ToWide(p.string()); }
+// UTF-8 text as a path, and a path as UTF-8 or as the wide text the product
+// uses, whatever the target's narrow code page.
+inline fs::path U8Path(std::string_view utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+inline std::string U8(const fs::path& p) {
+    const std::u8string text = p.u8string();
+    return std::string(text.begin(), text.end());
+}
+inline std::wstring W(const fs::path& p) { return platform::Utf8ToWide(U8(p)); }
 
 inline std::string ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -41,39 +45,50 @@ inline void WriteFile(const fs::path& p, const std::string& bytes) {
     out << bytes;
 }
 
-// Points HOME, XDG_* and TMPDIR into a fresh folder for the test's lifetime.
+// The environment of this process, which the children it starts inherit.
+// Values are UTF-8.
+std::optional<std::string> GetEnv(const char* name);
+void SetEnv(const char* name, const std::string& value);
+void UnsetEnv(const char* name);
+
+// Ends a running child at once, as a kill from outside would.
+void KillProcess(int pid);
+
+// Starts a child, reads its output and its errors (kept in `errors`) until it
+// has ended, and returns its exit status (9999 when it cannot be started).
+uint32_t RunToEnd(const std::wstring& commandLine, std::string* errors = nullptr);
+
+// Descriptors (handles) this process holds open, to show none leak.
+int OpenHandleCount();
+
+// What the targets do differently, for the tests that see it.
+struct TargetFacts {
+    std::wstring osFamily;            // platform::GetOsVersionName().family
+    uint32_t accessViolationExit;     // exit status of a child killed by a null store
+    uint32_t minusOneExit;            // exit status of a child whose main returns -1
+    std::wstring someAbsoluteFolder;  // an absolute folder path in the target's form
+    unsigned ansiCodePage;            // what code page 0 stands for
+};
+const TargetFacts& Target();
+
+// True when this Windows program runs under Wine (always false on Linux).
+bool RunningUnderWine();
+
+// The folder that holds programs for everyone, as the system names it (the
+// default install location of an administrator without APPDATA).
+std::wstring SystemProgramsFolder();
+
+// The state of the user that tests touch: the temporary folder, the per-user
+// folders that follow the environment and the installer's record of the
+// product under the current user. Points them into a private folder, or
+// clears them, for the test's lifetime.
 class IsolatedHome : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (const char* var : kVariables) {
-            const char* v = std::getenv(var);
-            saved_.emplace_back(var, v ? std::optional<std::string>(v) : std::nullopt);
-        }
-        root = MakeTempDir();
-        fs::create_directories(root / "home");
-        fs::create_directories(root / "runtime");
-        fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-        ::setenv("HOME", (root / "home").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root / "home/.config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (root / "home/.local/share").c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
-        ::setenv("TMPDIR", root.c_str(), 1);
-        ::unsetenv("APPDATA");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-        for (const auto& [var, value] : saved_) {
-            if (value) ::setenv(var, value->c_str(), 1);
-            else ::unsetenv(var);
-        }
-    }
+    void SetUp() override;
+    void TearDown() override;
     fs::path root;
 
 private:
-    static constexpr const char* kVariables[] = {"HOME",   "XDG_CONFIG_HOME", "XDG_DATA_HOME",   "XDG_RUNTIME_DIR",
-                                                 "TMPDIR", "APPDATA",         "DISPLAY",         "WAYLAND_DISPLAY",
-                                                 "ZX_DISPLAY"};
     std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 

@@ -1,14 +1,17 @@
+#include "TestSupport.h"
+
 #include "platform/Text.h"
 #include "utils/Convert.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
 TEST(Text, Utf8RoundTripKeepsChineseAndAstralCharacters) {
     const std::wstring text = L"Zorvix视频转换器 \U0001F600";
     EXPECT_EQ(platform::Utf8ToWide(platform::WideToUtf8(text)), text);
-    EXPECT_EQ(Utils::ToWide(Utils::ToNarrow(text, 0), 65001), text);
+    EXPECT_EQ(Utils::ToWide(Utils::ToNarrow(text, 65001), 65001), text);
+    // Code page 0 is the system's ANSI code page (UTF-8 on Linux).
+    EXPECT_EQ(Utils::ToNarrow(text, 0), Utils::ToNarrow(text, testsupport::Target().ansiCodePage));
+    EXPECT_EQ(Utils::ToWide("Zorvix", 0), L"Zorvix");
 }
 
 TEST(Text, InvalidUtf8BecomesReplacementAndKeepsTheRest) {

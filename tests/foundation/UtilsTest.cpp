@@ -1,6 +1,5 @@
 #include "TestSupport.h"
 
-#include "platform/ChildProcess.h"
 #include "platform/SystemInfo.h"
 #include "utils/ElapsedTimer.h"
 #include "utils/Guid.h"
@@ -17,18 +16,6 @@ namespace {
 
 using namespace testsupport;
 
-// Runs a command line as a real child and returns its standard output.
-std::string RunCapture(const std::wstring& commandLine) {
-    platform::ChildProcess child;
-    int error = 0;
-    if (!child.Start(commandLine, error)) return "<start failed>";
-    std::string out;
-    char buf[1024];
-    for (long n; (n = child.ReadStdout(buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-    child.Wait();
-    return out;
-}
-
 TEST(Guid, ThirtyTwoHexDigitsWithALowerCaseThirdField) {
     const std::wregex shape(L"[0-9A-F]{12}[0-9a-f]{4}[0-9A-F]{16}");
     std::set<std::wstring> seen;
@@ -41,21 +28,29 @@ TEST(Guid, ThirtyTwoHexDigitsWithALowerCaseThirdField) {
     EXPECT_EQ(seen.size(), 200u);
 }
 
-TEST(FileMD5, MatchesMd5sum) {
+TEST(FileMD5, MatchesKnownDigests) {
     const fs::path dir = MakeTempDir();
+    // Digests of these pseudo-random bytes as md5sum gives them: empty, one
+    // byte, around the 64-byte block at 1 KiB, and several read buffers.
+    const struct {
+        size_t size;
+        const char* md5;
+    } cases[] = {
+        {0, "d41d8cd98f00b204e9800998ecf8427e"},       {1, "00d9712ec5eb70807a73b8d2d6ead90d"},
+        {1023, "32b17182b810458ae396dcc571a31e59"},    {1024, "aec21eaff270e1a0e93bbe2951666976"},
+        {1025, "f7e6091cbf59f91dc19550ee1808bbbf"},    {3 << 20, "af2ca5f190102048fef1d6c2d05d3816"},
+    };
     std::mt19937 rng(7);
-    for (size_t size : {size_t{0}, size_t{1}, size_t{1023}, size_t{1024}, size_t{1025}, size_t{3 << 20}}) {
-        std::string bytes(size, '\0');
+    for (const auto& c : cases) {
+        std::string bytes(c.size, '\0');
         for (auto& b : bytes) b = static_cast<char>(rng());
-        const fs::path file = dir / ("f 中 " + std::to_string(size));
+        const fs::path file = dir / U8Path("f \xE4\xB8\xAD " + std::to_string(c.size));
         WriteFile(file, bytes);
-        const std::string expected = RunCapture(L"md5sum \"" + W(file) + L"\"").substr(0, 32);
-        EXPECT_EQ(Utils::FileMD5(file.string()), expected) << size;
+        EXPECT_EQ(Utils::FileMD5(W(file)), c.md5) << c.size;
     }
-    EXPECT_EQ(Utils::FileMD5((dir / "f 中 0").string()), "d41d8cd98f00b204e9800998ecf8427e");
-    EXPECT_EQ(Utils::FileMD5((dir / "missing").string()), "");
-    EXPECT_EQ(Utils::FileMD5(""), "");
-    EXPECT_EQ(Utils::FileMD5(dir.string()), "");  // a folder is not a file
+    EXPECT_EQ(Utils::FileMD5(W(dir / "missing")), "");
+    EXPECT_EQ(Utils::FileMD5(L""), "");
+    EXPECT_EQ(Utils::FileMD5(W(dir)), "");  // a folder is not a file
     fs::remove_all(dir);
 }
 
@@ -104,7 +99,7 @@ TEST(WindowsVersionName, FollowsTheTable) {
     for (const auto& c : cases)
         EXPECT_EQ(platform::WindowsVersionName(c.major, c.minor, c.build, c.r2), c.name) << c.major << "." << c.minor;
     const auto here = platform::GetOsVersionName();
-    EXPECT_EQ(here.family, L"Linux");
+    EXPECT_EQ(here.family, Target().osFamily);
     EXPECT_FALSE(here.version.empty());
 }
 

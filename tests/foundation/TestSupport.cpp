@@ -1,0 +1,214 @@
+#include "TestSupport.h"
+
+#include "platform/ChildProcess.h"
+#include "platform/Folders.h"
+#include "platform/PipeWait.h"
+#include "utils/Registry.h"
+
+#include <random>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/SystemNameMacros.h"
+#else
+#include <csignal>
+#include <cstdlib>
+#endif
+
+namespace testsupport {
+namespace {
+
+// Every variable a test of this suite changes; IsolatedHome puts them back.
+constexpr const char* kVariables[] = {"HOME",    "XDG_CONFIG_HOME", "XDG_DATA_HOME",   "XDG_RUNTIME_DIR",
+                                      "TMPDIR",  "TMP",             "TEMP",            "APPDATA",
+                                      "DISPLAY", "WAYLAND_DISPLAY", "ZX_DISPLAY"};
+
+// The target-specific part: where the user's state lives and how it is
+// pointed elsewhere.
+#ifdef _WIN32
+
+std::wstring Wide(const char* text) { return platform::Utf8ToWide(text); }
+
+// The temporary folder follows TMP (then TEMP); the special folders come
+// from the system and stay where they are.
+void PointUserFoldersInto(const fs::path& root) {
+    SetEnv("TMP", U8(root));
+    SetEnv("TEMP", U8(root));
+    UnsetEnv("APPDATA");
+}
+
+// The record is the real one under HKEY_CURRENT_USER, shared by every test
+// of the run (which is why these tests hold a resource lock).
+void ForgetProductRecord() { ::RegDeleteTreeW(HKEY_CURRENT_USER, Utils::kProductRegistryKey); }
+
+}  // namespace
+
+std::optional<std::string> GetEnv(const char* name) {
+    const auto value = platform::GetEnv(Wide(name));
+    if (!value) return std::nullopt;
+    return platform::WideToUtf8(*value);
+}
+
+// The run-time library keeps its own copy of the environment next to the
+// system's; both are set. An empty value removes the library's entry, but
+// the system's (which children inherit) keeps it.
+void SetEnv(const char* name, const std::string& value) {
+    const std::wstring key = Wide(name), text = platform::Utf8ToWide(value);
+    ::_wputenv_s(key.c_str(), text.c_str());
+    ::SetEnvironmentVariableW(key.c_str(), text.c_str());
+}
+
+void UnsetEnv(const char* name) {
+    const std::wstring key = Wide(name);
+    ::_wputenv_s(key.c_str(), L"");
+    ::SetEnvironmentVariableW(key.c_str(), nullptr);
+}
+
+void KillProcess(int pid) {
+    HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (!process) return;
+    ::TerminateProcess(process, 1);
+    ::WaitForSingleObject(process, 10000);  // ended, not only asked to end
+    ::CloseHandle(process);
+}
+
+int OpenHandleCount() {
+    DWORD count = 0;
+    return ::GetProcessHandleCount(::GetCurrentProcess(), &count) ? static_cast<int>(count) : -1;
+}
+
+const TargetFacts& Target() {
+    static const TargetFacts facts{L"Windows", 0xC0000005u /* EXCEPTION_ACCESS_VIOLATION */, 0xFFFFFFFFu,
+                                   L"C:\\data\\apps", ::GetACP()};
+    return facts;
+}
+
+bool RunningUnderWine() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+std::wstring SystemProgramsFolder() {
+    // The environment the system sets up from the same settings, read
+    // independently of the shell's folder functions.
+    for (const char* variable : {"ProgramFiles(x86)", "ProgramFiles"})
+        if (const auto value = GetEnv(variable); value && !value->empty()) return platform::Utf8ToWide(*value);
+    return {};
+}
+
+#else
+
+// HOME, the XDG folders and the temporary folder all follow the environment.
+void PointUserFoldersInto(const fs::path& root) {
+    fs::create_directories(root / "home");
+    fs::create_directories(root / "runtime");
+    fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    SetEnv("HOME", U8(root / "home"));
+    SetEnv("XDG_CONFIG_HOME", U8(root / "home/.config"));
+    SetEnv("XDG_DATA_HOME", U8(root / "home/.local/share"));
+    SetEnv("XDG_RUNTIME_DIR", U8(root / "runtime"));
+    SetEnv("TMPDIR", U8(root));
+    UnsetEnv("APPDATA");
+}
+
+// The record lives below XDG_CONFIG_HOME, which is already private.
+void ForgetProductRecord() {}
+
+}  // namespace
+
+std::optional<std::string> GetEnv(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value) return std::nullopt;
+    return std::string(value);
+}
+
+void SetEnv(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
+
+void UnsetEnv(const char* name) { ::unsetenv(name); }
+
+void KillProcess(int pid) { ::kill(pid, SIGKILL); }
+
+int OpenHandleCount() {
+    int n = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) ++n;
+    return n;
+}
+
+const TargetFacts& Target() {
+    static const TargetFacts facts{L"Linux", 128u + SIGSEGV, 255u, L"/data/apps", 65001u};
+    return facts;
+}
+
+bool RunningUnderWine() { return false; }
+
+std::wstring SystemProgramsFolder() { return L"/opt"; }
+
+#endif
+
+fs::path MakeTempDir() {
+    // A random name, created exclusively: a folder that already exists is
+    // never taken over.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "zxtest-%012llx", static_cast<unsigned long long>(random() & 0xffffffffffffULL));
+        const fs::path candidate = fs::temp_directory_path() / name;
+        std::error_code ec;
+        if (fs::create_directory(candidate, ec) && !ec) {
+            fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, ec);
+            return candidate;
+        }
+    }
+    throw std::runtime_error("no temporary folder could be made");
+}
+
+uint32_t RunToEnd(const std::wstring& commandLine, std::string* errors) {
+    platform::ChildProcess child;
+    int error = 0;
+    if (!child.Start(commandLine, error)) return 9999;
+    // Both streams are read, so that nothing writing to them is held up by a
+    // full pipe; until the child has ended and nothing more is waiting, not
+    // until the pipes close: a process it started (under Wine, the crash
+    // reporter, and the services that reporter starts) may keep them open.
+    int out = child.stdoutFd(), err = child.stderrFd();
+    char buf[4096];
+    bool ended = false;
+    while (out >= 0 || err >= 0) {
+        const int ready = platform::WaitReadable(out, err, ended ? 0 : 100);
+        if (ready == 0) {
+            if (ended) break;
+            ended = child.ExitCode() != platform::kStillActive;
+            continue;
+        }
+        if ((ready & 1) && platform::ReadPipe(out, buf, sizeof buf) <= 0) out = -1;
+        if (ready & 2) {
+            const long n = platform::ReadPipe(err, buf, sizeof buf);
+            if (n <= 0) err = -1;
+            else if (errors) errors->append(buf, static_cast<size_t>(n));
+        }
+    }
+    return child.Wait();
+}
+
+void IsolatedHome::SetUp() {
+    for (const char* var : kVariables) saved_.emplace_back(var, GetEnv(var));
+    root = MakeTempDir();
+    PointUserFoldersInto(root);
+    ForgetProductRecord();
+}
+
+void IsolatedHome::TearDown() {
+    ForgetProductRecord();
+    for (const auto& [var, value] : saved_) {
+        if (value) SetEnv(var, *value);
+        else UnsetEnv(var);
+    }
+    saved_.clear();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+
+}  // namespace testsupport

@@ -2,6 +2,7 @@
 // shared retry, digest checks, refusals, and destruction while ranges run.
 #include "DownloadFixture.h"
 #include "EventRecorder.h"
+#include "Wine.h"
 #include "download/CMTCurlDownloader.h"
 
 #include <algorithm>
@@ -261,7 +262,7 @@ TEST_F(CMTCurlDownloaderTest, NoUsableLengthFailsWithoutRangeRequests) {
         {"length query refused", PackageUrl("head_status=404"), true},
         {"libcurl not started", PackageUrl(), false},
         {"space and Chinese", server->Url("/pkg/a b/中文 包.bin"), true},
-        {"file address (no status to check)", "file://" + package, true},
+        {"file address (no status to check)", FileUrl(package), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,6 +291,7 @@ TEST_F(CMTCurlDownloaderTest, DestructionCancelsRangesAndJoins) {
 }
 
 TEST(CMTCurlDownloaderTls, SelfSignedCertificateIsRefused) {
+    if (RunningUnderWine()) GTEST_SKIP() << kWineSchannelTrustsAnyCertificate;
     TlsPackageServer server(1048576 + 3);
     ASSERT_TRUE(server.nginx.ok());
     EventRecorder events;

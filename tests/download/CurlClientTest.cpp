@@ -3,6 +3,7 @@
 // mended time-outs.
 #include "DownloadFixture.h"
 #include "EventRecorder.h"
+#include "Wine.h"
 #include "download/CurlClient.h"
 #include "download/CurlOptions.h"
 
@@ -224,7 +225,7 @@ TEST_F(CurlClientTest, BadAddressesEndInResults) {
 
 TEST_F(CurlClientTest, FileAddressIsRead) {
     ServePackage(1048576 + 7);
-    auto client = Client("file://" + package);
+    auto client = Client(FileUrl(package));
     ASSERT_EQ(client->Start(), 0);
     EXPECT_EQ(ReadFile(Target()), ReadFile(package));
 }
@@ -237,6 +238,7 @@ TEST_F(CurlClientTest, SideFileThatCannotBeOpenedGivesMinus996) {
 }
 
 TEST(CurlClientTls, SelfSignedCertificateIsRefused) {
+    if (RunningUnderWine()) GTEST_SKIP() << kWineSchannelTrustsAnyCertificate;
     TlsPackageServer server(1048576 + 3);
     ASSERT_TRUE(server.nginx.ok());
     ProgressLog progress;

@@ -17,14 +17,29 @@
 
 namespace dltest {
 
+// UTF-8 text as a path. Paths that may hold more than ASCII go through it:
+// the Windows library reads a plain narrow string in the ANSI code page.
+inline std::filesystem::path Path(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(Path(path), std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
 }
 
-inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+inline bool Exists(const std::string& path) { return std::filesystem::exists(Path(path)); }
+
+// The file: address of a local path; a Windows path ("Z:/...") is an
+// absolute path after the empty host, like a Linux one.
+inline std::string FileUrl(const std::string& path) {
+    std::string url = "file://" + std::string(path.size() > 1 && path[1] == ':' ? "/" : "") + path;
+    for (char& c : url)
+        if (c == '\\') c = '/';
+    return url;
+}
 
 inline std::wstring Wide(const std::string& utf8) { return Utils::ToWide(utf8, Utils::CP_UTF8_); }
 

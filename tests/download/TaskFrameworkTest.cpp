@@ -8,7 +8,7 @@
 #include "download/RetryBudget.h"
 #include "download/StageTask.h"
 
-#include <curl/curl.h>
+#include "platform/Curl.h"
 
 #include <atomic>
 #include <functional>

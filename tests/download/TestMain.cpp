@@ -1,5 +1,5 @@
 // libcurl's global start, as the process entry does before any transfer.
-#include <curl/curl.h>
+#include "platform/Curl.h"
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {

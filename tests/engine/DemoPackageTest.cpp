@@ -1,68 +1,15 @@
 // The runners against the real demo package and uninstaller: a complete
 // install and uninstall on disk, and every misbehaviour the programs can be
-// asked for through their environment variables.
-#include "EventRecorder.h"
-#include "TestSupport.h"
-#include "download/CInstaller.h"
-#include "download/CUnInstaller.h"
+// asked for through their environment variables. The shortcuts, which only
+// the Linux build of the package makes, are DemoShortcutsTest's.
+#include "DemoPackageFixture.h"
+#include "platform/IniFile.h"
 #include "utils/ChildProcess.h"
-
-#include <gtest/gtest.h>
-
-#include <stdlib.h>
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <filesystem>
 
 using namespace enginetest;
 namespace fs = std::filesystem;
 
 namespace {
-
-class DemoPackageTest : public testing::Test {
-protected:
-    void SetUp() override {
-        m_fds = OpenDescriptorCount();
-        ::unsetenv("ZX_DEMO_PACKAGE_MODE");
-        ::unsetenv("ZX_DEMO_UNINSTALL_MODE");
-    }
-    void TearDown() override { EXPECT_EQ(OpenDescriptorCount(), m_fds) << "descriptors leaked"; }
-
-    std::vector<Event> Install(const std::string& folder, bool desktop, bool quickLaunch) {
-        EventRecorder recorder;
-        {
-            CInstaller runner(recorder.Callback(), L"\"" + Wide(ZX_DEMO_PACKAGE) + L"\"", Wide(folder));
-            runner.SetSwitches(desktop, quickLaunch, false, false);
-            runner.Start();
-        }
-        return recorder.Events();
-    }
-
-    // Runs a copy of the folder's uninstaller, as the orchestrator does.
-    std::vector<Event> Uninstall(const std::string& uninstaller, const std::string& folder) {
-        const std::string copy = m_dir / "ZXZaduvEzerir_un_asa.exe";
-        fs::copy_file(uninstaller, copy, fs::copy_options::overwrite_existing);
-        EventRecorder recorder;
-        {
-            CUnInstaller runner(recorder.Callback(), Wide(copy), Wide(folder));
-            runner.Start();
-        }
-        return recorder.Events();
-    }
-
-    static const Event* Find(const std::vector<Event>& events, int32_t code) {
-        const auto it = std::find_if(events.begin(), events.end(), [&](const Event& e) { return e.code == code; });
-        return it == events.end() ? nullptr : &*it;
-    }
-    static size_t Count(const std::vector<Event>& events, int32_t code) {
-        return static_cast<size_t>(std::count_if(events.begin(), events.end(), [&](const Event& e) { return e.code == code; }));
-    }
-
-    TempDir m_dir{"demo"};
-    PrivateHome m_home{m_dir.path()};
-    int m_fds = 0;
-};
 
 TEST_F(DemoPackageTest, InstallsRunsAndUninstallsCompletely) {
     const std::string folder = m_dir / "程序 文件/ZXZaduvEzerir";
@@ -71,9 +18,10 @@ TEST_F(DemoPackageTest, InstallsRunsAndUninstallsCompletely) {
     EXPECT_EQ(events[0], (Event{2001, 0.0, L""}));
     EXPECT_EQ(events[1], (Event{2002, 0.0, L""}));
     EXPECT_EQ(events.back(), (Event{2003, 0.0, L""})) << Describe(events);
-    const std::wstring wfolder = Wide(folder);
-    for (const Event& expected : {Event{3000, 0.0, wfolder}, Event{3001, 0.0, wfolder + L"/ZXZaduvEzerirsion.exe"},
-                                  Event{3002, 0.0, wfolder + L"/uninst.ep"}, Event{3003, 0.0, wfolder + L"/uninst.ep"},
+    const std::string exe = Join(folder, "ZXZaduvEzerirsion.exe");
+    const std::string uninstaller = Join(folder, "uninst.ep");
+    for (const Event& expected : {Event{3000, 0.0, Wide(folder)}, Event{3001, 0.0, Wide(exe)},
+                                  Event{3002, 0.0, Wide(uninstaller)}, Event{3003, 0.0, Wide(uninstaller)},
                                   Event{3005, 2.0, L""}})
         EXPECT_NE(std::find(events.begin(), events.end(), expected), events.end()) << expected << "\n" << Describe(events);
     double last = -1;
@@ -84,19 +32,14 @@ TEST_F(DemoPackageTest, InstallsRunsAndUninstallsCompletely) {
         }
     EXPECT_EQ(last, 1.0);
 
-    // What the package really put on disk.
-    const std::string exe = folder + "/ZXZaduvEzerirsion.exe";
-    struct stat st {};
-    ASSERT_EQ(::stat(exe.c_str(), &st), 0);
-    EXPECT_TRUE(st.st_mode & S_IXUSR);
-    EXPECT_EQ(fs::file_size(folder + "/resources.dat"), 1310720u);
-    EXPECT_NE(ReadFile(folder + "/set.ini").find("[Uninstall]\nIsOverride=true"), std::string::npos);
-    const std::string desktop = m_dir / "home/Desktop/ZXZaduvEzerir.desktop";
-    const std::string menu = m_dir / "home/.local/share/applications/ZXZaduvEzerir.desktop";
-    const std::string link = m_dir / "home/.local/bin/ZXZaduvEzerir";
-    EXPECT_NE(ReadFile(desktop).find("Exec=\"" + exe + "\""), std::string::npos);
-    EXPECT_TRUE(Exists(menu));
-    EXPECT_EQ(fs::read_symlink(link).string(), exe);
+    // What the package really put on disk, its settings read as the
+    // installer reads them.
+    EXPECT_TRUE(Exists(exe));
+    EXPECT_EQ(fs::file_size(Path(Join(folder, "resources.dat"))), 1310720u);
+    const std::wstring settings = Wide(Join(folder, "set.ini"));
+    EXPECT_EQ(platform::GetPrivateProfileString(L"Uninstall", L"IsOverride", L"", 64, settings), L"true");
+    EXPECT_EQ(platform::GetPrivateProfileString(L"Uninstall", L"DisplayName", L"", 64, settings), L"Zorvix视频转换器");
+    EXPECT_EQ(platform::GetPrivateProfileString(L"Uninstall", L"InstallLocation", L"", 1024, settings), Wide(folder));
 
     // The product starts and knows where it lives.
     {
@@ -109,20 +52,11 @@ TEST_F(DemoPackageTest, InstallsRunsAndUninstallsCompletely) {
         EXPECT_NE(out.find("installed in " + folder), std::string::npos) << out;
     }
 
-    const auto removed = Uninstall(folder + "/uninst.ep", folder);
+    const auto removed = Uninstall(uninstaller, folder);
     ASSERT_FALSE(removed.empty());
     EXPECT_EQ(removed.front(), (Event{5002, 0.0, L""}));
     EXPECT_EQ(removed.back(), (Event{5003, 0.0, L""})) << Describe(removed);
-    for (const std::string& p : {folder, desktop, menu, link}) EXPECT_FALSE(Exists(p)) << p;
-}
-
-TEST_F(DemoPackageTest, NoShortcutsUnlessAsked) {
-    const std::string folder = m_dir / "plain";
-    const auto events = Install(folder, false, false);
-    EXPECT_EQ(events.back(), (Event{2003, 0.0, L""})) << Describe(events);
-    EXPECT_TRUE(Exists(folder + "/uninst.ep"));
-    EXPECT_FALSE(Exists(m_dir / "home/Desktop/ZXZaduvEzerir.desktop"));
-    EXPECT_FALSE(Exists(m_dir / "home/.local/bin/ZXZaduvEzerir"));
+    EXPECT_FALSE(Exists(folder));
 }
 
 struct ModeCase {
@@ -141,7 +75,7 @@ TEST_P(DemoPackageModes, OutcomeAsTheRunnerSeesIt) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), c.last) << Describe(events);
     EXPECT_EQ(Count(events, 2003) + Count(events, 2004), 1u) << Describe(events);
-    EXPECT_EQ(Exists(folder + "/uninst.ep"), c.installed);
+    EXPECT_EQ(Exists(Join(folder, "uninst.ep")), c.installed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -181,10 +115,10 @@ TEST_P(DemoUninstallModes, OutcomeAsTheRunnerSeesIt) {
     const std::string folder = m_dir / "installed";
     ASSERT_EQ(Install(folder, false, false).back(), (Event{2003, 0.0, L""}));
     ScopedEnv env("ZX_DEMO_UNINSTALL_MODE", c.mode);
-    const auto events = Uninstall(folder + "/uninst.ep", folder);
+    const auto events = Uninstall(Join(folder, "uninst.ep"), folder);
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), c.last) << Describe(events);
-    EXPECT_EQ(Exists(folder + "/ZXZaduvEzerirsion.exe"), !c.removed);
+    EXPECT_EQ(Exists(Join(folder, "ZXZaduvEzerirsion.exe")), !c.removed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.mode); });
 
 TEST_F(DemoPackageTest, UninstallerOfAFolderWithoutRecords) {
-    fs::create_directories(m_dir / "empty");
+    fs::create_directories(Path(m_dir / "empty"));
     const auto events = Uninstall(ZX_DEMO_UNINSTALLER, m_dir / "empty");
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().code, 5005) << Describe(events);

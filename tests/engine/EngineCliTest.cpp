@@ -1,75 +1,54 @@
 // engine-cli as scripts use it: one line per event, flushed as it arrives,
-// and an exit status that tells how the chain ended.
-#include "TestServers.h"
-#include "TestSupport.h"
-#include "utils/ChildProcess.h"
+// and an exit status that tells how the chain ended; a first installation
+// into a folder with Chinese and a space, and an update that runs the
+// installed uninstaller first.
+#include "EngineCliFixture.h"
+#include "platform/IniFile.h"
 
-#include <gtest/gtest.h>
-
-#include <stdlib.h>
-
-#include <sstream>
+#include <algorithm>
 
 using namespace enginetest;
 
 namespace {
 
-struct CliRun {
-    uint32_t exitCode = 0;
-    std::vector<std::string> lines;
-};
-
-CliRun RunCli(const std::wstring& arguments) {
-    Utils::ChildProcess cli;
-    cli.Launch(L"\"" + Wide(ZX_ENGINE_CLI) + L"\" " + arguments);
-    std::string out;
-    char buf[4096];
-    for (long n; (n = cli.ReadStdout(buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-    CliRun run;
-    run.exitCode = cli.Wait();
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) run.lines.push_back(line);
-    return run;
+// Index of the first line that starts with `code` and a tab (the size when none).
+size_t IndexOf(const std::vector<std::string>& lines, const std::string& code) {
+    const auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(code + "\t", 0) == 0; });
+    return static_cast<size_t>(it - lines.begin());
 }
 
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const auto& l : lines) s += l + "\n";
-    return s;
-}
-
-class EngineCliTest : public testing::Test {
-protected:
-    void SetUp() override {
-        ::unsetenv("ZX_DEMO_PACKAGE_MODE");
-        ::unsetenv("ZX_DEMO_UNINSTALL_MODE");
-        ASSERT_TRUE(m_server.ok());
-    }
-    TempDir m_dir{"cli"};
-    PrivateHome m_home{m_dir.path()};
-    dltest::NginxServer m_server{m_dir / "nginx", ZX_DEMO_PACKAGE};
-};
-
-TEST_F(EngineCliTest, InstallsAndUpdatesEndToEnd) {
-    const std::string folder = m_dir / "安装/ZX";
+TEST_F(EngineCliTest, InstallsIntoAChineseFolderAndUpdatesThroughItsUninstaller) {
+    const std::string folder = m_dir / "安装 测试/ZX";
     const std::wstring common = L" --url " + Wide(m_server.Url()) + L" --dir \"" + Wide(folder) + L"\"";
-    CliRun run = RunCli(common + L" --desktop true --quicklaunch false");
+    CliRun run = RunCli(common);
     EXPECT_EQ(run.exitCode, 0u) << Joined(run.lines);
     ASSERT_FALSE(run.lines.empty());
     EXPECT_EQ(run.lines.front(), "1001\t1\t");
     EXPECT_EQ(run.lines.back(), "2003\t0\t");
+    EXPECT_LT(IndexOf(run.lines, "1003"), IndexOf(run.lines, "2001")) << Joined(run.lines);
     EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), "3000\t0\t" + folder), run.lines.end()) << Joined(run.lines);
     EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), "2002\t0.05\t"), run.lines.end());
-    EXPECT_TRUE(Exists(folder + "/ZXZaduvEzerirsion.exe"));
-    EXPECT_TRUE(Exists(m_dir / "home/Desktop/ZXZaduvEzerir.desktop"));
-    EXPECT_FALSE(Exists(m_dir / "home/.local/bin/ZXZaduvEzerir"));
+    for (const char* name : {"ZXZaduvEzerirsion.exe", "uninst.ep", "resources.dat"})
+        EXPECT_TRUE(Exists(Join(folder, name))) << name;
+    EXPECT_FALSE(Exists(Join(folder, "__Package_ZXZaduvEzerir.exe"))) << "the package is deleted after installing";
+    // The package's settings, Chinese values intact, as the installer reads them.
+    const std::wstring settings = Wide(Join(folder, "set.ini"));
+    EXPECT_EQ(platform::GetPrivateProfileString(L"Uninstall", L"DisplayName", L"", 64, settings), L"Zorvix视频转换器");
+    EXPECT_EQ(platform::GetPrivateProfileString(L"Uninstall", L"InstallLocation", L"", 1024, settings), Wide(folder));
+    EXPECT_EQ(platform::GetPrivateProfileString(L"Uninstall", L"IsOverride", L"", 64, settings), L"true");
 
-    run = RunCli(common + L" --type 3 --uninstaller \"" + Wide(folder) + L"/uninst.ep\"");
+    // The update: the installed uninstaller runs (from its copy) and removes
+    // the product before the new package is downloaded and installed.
+    run = RunCli(common + L" --type 3 --uninstaller \"" + Wide(Join(folder, "uninst.ep")) + L"\"");
     EXPECT_EQ(run.exitCode, 0u) << Joined(run.lines);
     ASSERT_FALSE(run.lines.empty());
     EXPECT_EQ(run.lines.front(), "5002\t0\t");
+    EXPECT_LT(IndexOf(run.lines, "5003"), IndexOf(run.lines, "1001")) << Joined(run.lines);
+    EXPECT_LT(IndexOf(run.lines, "1003"), IndexOf(run.lines, "2001")) << Joined(run.lines);
     EXPECT_EQ(run.lines.back(), "2003\t0\t");
-    EXPECT_FALSE(Exists(m_dir / "home/Desktop/ZXZaduvEzerir.desktop")) << "removed by the uninstaller";
+    EXPECT_EQ(IndexOf(run.lines, "5005"), run.lines.size()) << Joined(run.lines);
+    EXPECT_TRUE(Exists(Join(folder, "ZXZaduvEzerirsion.exe")));
+    EXPECT_EQ(platform::GetPrivateProfileString(L"Uninstall", L"DisplayName", L"", 64, settings), L"Zorvix视频转换器");
 }
 
 TEST_F(EngineCliTest, FailuresExitWithOne) {
@@ -79,9 +58,10 @@ TEST_F(EngineCliTest, FailuresExitWithOne) {
     ASSERT_FALSE(run.lines.empty());
     EXPECT_EQ(run.lines.back().substr(0, 5), "1004\t") << Joined(run.lines);
 
-    ::setenv("ZX_DEMO_PACKAGE_MODE", "fail", 1);
-    run = RunCli(L"--url " + Wide(m_server.Url()) + L" --dir " + Wide(folder));
-    ::unsetenv("ZX_DEMO_PACKAGE_MODE");
+    {
+        ScopedEnv mode("ZX_DEMO_PACKAGE_MODE", "fail");
+        run = RunCli(L"--url " + Wide(m_server.Url()) + L" --dir " + Wide(folder));
+    }
     EXPECT_EQ(run.exitCode, 1u);
     ASSERT_FALSE(run.lines.empty());
     EXPECT_EQ(run.lines.back(), "2004\t0\t安装包安装失败");

@@ -8,11 +8,10 @@
 #include "download/CDownloadInstaller.h"
 #include "download/CInstaller.h"
 #include "platform/DebugOutput.h"
+#include "platform/Folders.h"
 
-#include <curl/curl.h>
+#include "platform/Curl.h"
 #include <gtest/gtest.h>
-
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -62,13 +61,16 @@ size_t Count(const std::vector<Event>& events, int32_t code) {
 class OrchestratorTest : public testing::Test {
 protected:
     void SetUp() override {
-        ::unsetenv("ZX_DEMO_PACKAGE_MODE");
-        ::unsetenv("ZX_DEMO_UNINSTALL_MODE");
+        UnsetEnv("ZX_DEMO_PACKAGE_MODE");
+        UnsetEnv("ZX_DEMO_UNINSTALL_MODE");
         ASSERT_TRUE(m_server.ok()) << "nginx did not start";
         m_fds = OpenDescriptorCount();
         m_threads = ThreadCount();
+        ASSERT_GT(m_fds, 0) << "handles cannot be counted here";
+        ASSERT_GT(m_threads, 0) << "threads cannot be counted here";
     }
     void TearDown() override {
+        if (m_systemServiceUsed && SystemDownloadServiceKeepsState()) return;  // its state is not ours to count
         EXPECT_EQ(OpenDescriptorCount(), m_fds) << "descriptors leaked";
         EXPECT_EQ(ThreadCount(), m_threads) << "threads leaked";
     }
@@ -80,6 +82,7 @@ protected:
         {
             EngineSettings settings;
             settings.downloadType = type;
+            m_systemServiceUsed = m_systemServiceUsed || type == 2;
             settings.stallSeconds = 10;
             CDownloadInstaller engine(recorder.Callback(), L"", L"", L"", true, true, true, settings);
             engine.SetParams(Wide(url), L"", Wide(uninstaller), Wide(folder), false, false, false, false);
@@ -93,8 +96,9 @@ protected:
 
     TempDir m_dir{"chain"};
     PrivateHome m_home{m_dir.path()};
-    dltest::NginxServer m_server{m_dir / "nginx", ZX_DEMO_PACKAGE};
+    dltest::NginxServer m_server{m_dir / "nginx", CopyInto(m_dir.path(), ZX_DEMO_PACKAGE)};
     std::wstring m_packagePath;
+    bool m_systemServiceUsed = false;
     int m_fds = 0;
     int m_threads = 0;
 };
@@ -109,9 +113,9 @@ TEST_P(ChainByDownloadType, NoPreviousVersion) {
     EXPECT_LT(IndexOf(events, 1003), IndexOf(events, 2001)) << Describe(events);
     EXPECT_EQ(events.back(), (Event{2003, 0.0, L""})) << Describe(events);
     EXPECT_NE(std::find(events.begin(), events.end(), Event{3000, 0.0, Wide(folder)}), events.end());
-    EXPECT_TRUE(Exists(folder + "/ZXZaduvEzerirsion.exe"));
+    EXPECT_TRUE(Exists(Join(folder, "ZXZaduvEzerirsion.exe")));
     EXPECT_FALSE(Exists(Narrow(m_packagePath))) << "the package is deleted after installing";
-    EXPECT_EQ(Narrow(m_packagePath), folder + "/__Package_ZXZaduvEzerir.exe");
+    EXPECT_EQ(Narrow(m_packagePath), Join(folder, "__Package_ZXZaduvEzerir.exe"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ChainByDownloadType, testing::Values(1, 2, 3),
@@ -120,13 +124,13 @@ INSTANTIATE_TEST_SUITE_P(Types, ChainByDownloadType, testing::Values(1, 2, 3),
 TEST_F(OrchestratorTest, PreviousVersionIsUninstalledFirst) {
     const std::string folder = m_dir / "product";
     ASSERT_EQ(Run(m_server.Url(), folder).back(), (Event{2003, 0.0, L""}));
-    const std::string marker = folder + "/resources.dat";
-    ASSERT_TRUE(Exists(marker));
+    const fs::path marker = Path(Join(folder, "resources.dat"));
+    ASSERT_TRUE(fs::exists(marker));
     fs::last_write_time(marker, fs::file_time_type::clock::now() - std::chrono::hours(24));
     const auto before = fs::last_write_time(marker);
 
     TraceCapture trace;
-    const auto events = Run(m_server.Url(), folder, folder + "/uninst.ep");
+    const auto events = Run(m_server.Url(), folder, Join(folder, "uninst.ep"));
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front(), (Event{5002, 0.0, L""})) << Describe(events);
     EXPECT_EQ(Count(events, 5001), 0u);
@@ -134,7 +138,7 @@ TEST_F(OrchestratorTest, PreviousVersionIsUninstalledFirst) {
     EXPECT_LT(IndexOf(events, 1003), IndexOf(events, 2001));
     EXPECT_EQ(events.back(), (Event{2003, 0.0, L""}));
     // Removed by the uninstaller and written anew by the package.
-    EXPECT_TRUE(Exists(marker));
+    EXPECT_TRUE(fs::exists(marker));
     EXPECT_GT(fs::last_write_time(marker), before);
     EXPECT_TRUE(Exists(Narrow(CDownloadInstaller::UninstallerCopyPath())));
 
@@ -155,7 +159,7 @@ TEST_F(OrchestratorTest, UninstallFailureStopsTheChain) {
     const std::string folder = m_dir / "product";
     ASSERT_EQ(Run(m_server.Url(), folder).back(), (Event{2003, 0.0, L""}));
     ScopedEnv env("ZX_DEMO_UNINSTALL_MODE", "fail");
-    const auto events = Run(m_server.Url(), folder, folder + "/uninst.ep");
+    const auto events = Run(m_server.Url(), folder, Join(folder, "uninst.ep"));
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), (Event{5005, 0.0, L"安装包卸载失败"})) << Describe(events);
     EXPECT_EQ(Count(events, 1001), 0u) << "nothing may be downloaded";
@@ -173,8 +177,9 @@ TEST_F(OrchestratorTest, UninstallerPathThatDoesNotExistMeansNoUninstall) {
 TEST_F(OrchestratorTest, DigestMismatchRetriesOnceThenFailsAndDeletesThePackage) {
     // A folder name of 32 hexadecimal characters that is not the package's digest.
     const std::string wrong = "0123456789abcdef0123456789abcdef";
-    fs::create_directories(m_dir / ("nginx/www/packages/" + wrong));
-    fs::create_symlink(ZX_DEMO_PACKAGE, m_dir / ("nginx/www/packages/" + wrong + "/setup.exe"));
+    const std::string served = m_dir / ("nginx/www/packages/" + wrong);
+    fs::create_directories(Path(served));
+    fs::copy_file(Path(ZX_DEMO_PACKAGE), Path(Join(served, "setup.exe")));
     const std::string folder = m_dir / "mismatch";
     const auto events = Run(m_server.Url("/packages/" + wrong + "/setup.exe"), folder);
     std::vector<int32_t> outcome;
@@ -208,7 +213,7 @@ TEST_F(OrchestratorTest, DestroyedDuringADownload) {
     TempDir slowDir("slow");
     dltest::NginxOptions slow;
     slow.limitRate = "64k";  // about 30 s for the package
-    dltest::NginxServer server(slowDir / "nginx", ZX_DEMO_PACKAGE, slow);
+    dltest::NginxServer server(slowDir / "nginx", CopyInto(slowDir.path(), ZX_DEMO_PACKAGE), slow);
     ASSERT_TRUE(server.ok());
     const int fds = OpenDescriptorCount();
     EventRecorder recorder;
@@ -224,10 +229,11 @@ TEST_F(OrchestratorTest, DestroyedDuringADownload) {
 }
 
 TEST(OrchestratorPaths, PackagePathInTheInstallationFolder) {
+    const std::wstring separator(1, platform::kPathSeparator);
     CDownloadInstaller engine(nullptr, L"", L"", L"/d/Apps", false, false, false);
-    EXPECT_EQ(engine.GetPackagePath(), L"/d/Apps/__Package_ZXZaduvEzerir.exe");
-    engine.SetParams(L"http://x/", L"/old", L"", L"/e/新 目录/", false, false, false, false);
-    EXPECT_EQ(engine.GetPackagePath(), L"/e/新 目录/__Package_ZXZaduvEzerir.exe");
+    EXPECT_EQ(engine.GetPackagePath(), L"/d/Apps" + separator + L"__Package_ZXZaduvEzerir.exe");
+    engine.SetParams(L"http://x/", L"/old", L"", L"/e/新 目录" + separator, false, false, false, false);
+    EXPECT_EQ(engine.GetPackagePath(), L"/e/新 目录" + separator + L"__Package_ZXZaduvEzerir.exe");
     EXPECT_EQ(engine.ExistingInstallDir(), L"/old");
 }
 

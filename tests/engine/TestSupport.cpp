@@ -1,21 +1,26 @@
 #include "TestSupport.h"
 
 #include "EventRecorder.h"
+#include "platform/Folders.h"
 #include "platform/Text.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <future>
+#include <random>
 #include <sstream>
-#include <thread>
 #include <stdexcept>
-#include <chrono>
 #include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include "platform/SystemNameMacros.h"
+#else
+#include <csignal>
+#include <cstdlib>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -31,44 +36,128 @@ std::string Describe(const std::vector<Event>& events) {
     return out.str();
 }
 
-TempDir::TempDir(const std::string& label) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/zx-" + label + "-XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
+// What the targets do differently: where the per-user state lives, the
+// environment (the Windows run-time library keeps a copy of its own), and
+// counting and ending processes, threads and handles.
+#ifdef _WIN32
+
+const char kSeparator[] = "\\";
+
+namespace {
+
+// The Linux folder for temporary files as this process sees it: through
+// drive Z:, which Wine maps to the Linux root.
+std::string TempBase() {
+    const auto base = GetEnv("TMPDIR");
+    std::string path = "Z:" + (base && !base->empty() ? *base : std::string("/tmp"));
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
 }
 
-TempDir::~TempDir() {
-    std::error_code ec;
-    fs::remove_all(m_path, ec);
+// The temporary folder (where the uninstaller copy goes) follows TMP, then
+// TEMP.
+std::vector<std::pair<const char*, std::string>> PrivateVariables(const std::string& root) {
+    return {{"TMP", root}, {"TEMP", root}};
 }
 
-PrivateHome::PrivateHome(const std::string& root) {
-    const std::pair<const char*, std::string> vars[] = {
-        {"HOME", root + "/home"},
-        {"XDG_CONFIG_HOME", root + "/home/.config"},
-        {"XDG_DATA_HOME", root + "/home/.local/share"},
-        {"XDG_RUNTIME_DIR", root + "/runtime"},
-    };
-    for (const auto& [name, value] : vars) {
-        const char* old = std::getenv(name);
-        m_saved.push_back({name, old != nullptr, old ? old : ""});
-        fs::create_directories(value);
-        ::setenv(name, value.c_str(), 1);
+}  // namespace
+
+std::optional<std::string> GetEnv(const char* name) {
+    const auto value = platform::GetEnv(platform::Utf8ToWide(name));
+    if (!value) return std::nullopt;
+    return platform::WideToUtf8(*value);
+}
+
+// Children inherit the system's copy; getenv() reads the library's. An empty
+// value removes the library's entry, which is why unsetting also clears the
+// system's.
+void SetEnv(const char* name, const std::string& value) {
+    const std::wstring key = platform::Utf8ToWide(name), text = platform::Utf8ToWide(value);
+    ::_wputenv_s(key.c_str(), text.c_str());
+    ::SetEnvironmentVariableW(key.c_str(), text.c_str());
+}
+
+void UnsetEnv(const char* name) {
+    const std::wstring key = platform::Utf8ToWide(name);
+    ::_wputenv_s(key.c_str(), L"");
+    ::SetEnvironmentVariableW(key.c_str(), nullptr);
+}
+
+// The handles the engine could leak: files and pipes, processes and
+// threads. The run-time library and the system also keep events and the like
+// that they make on first use or first contention and keep for the life of
+// the process; those are not counted. Every possible handle value is asked
+// about, because Wine's process handle count is always zero; values are
+// multiples of 4 handed out lowest first, so a test process's table stays
+// far below the 16384 handles looked at.
+int OpenDescriptorCount() {
+    int n = 0;
+    for (uintptr_t value = 4; value < 4 * 16384; value += 4) {
+        const HANDLE h = reinterpret_cast<HANDLE>(value);
+        DWORD flags = 0;
+        if (!::GetHandleInformation(h, &flags)) continue;
+        ::SetLastError(NO_ERROR);
+        const bool file = ::GetFileType(h) != FILE_TYPE_UNKNOWN || ::GetLastError() == NO_ERROR;
+        if (file || ::GetProcessId(h) != 0 || ::GetThreadId(h) != 0) ++n;
     }
-    ::chmod((root + "/runtime").c_str(), 0700);
+    return n;
 }
 
-PrivateHome::~PrivateHome() {
-    for (const Saved& s : m_saved) {
-        if (s.had) ::setenv(s.name.c_str(), s.value.c_str(), 1);
-        else ::unsetenv(s.name.c_str());
-    }
+int ThreadCount() {
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    const DWORD self = ::GetCurrentProcessId();
+    int n = 0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Thread32First(snapshot, &entry); more; more = ::Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == self) ++n;
+    ::CloseHandle(snapshot);
+    return n;
 }
 
-ScopedEnv::ScopedEnv(const char* name, const std::string& value) : m_name(name) { ::setenv(name, value.c_str(), 1); }
+bool SystemDownloadServiceKeepsState() { return true; }
 
-ScopedEnv::~ScopedEnv() { ::unsetenv(m_name); }
+void KillProcess(int pid) {
+    HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (!process) return;
+    ::TerminateProcess(process, 1);
+    ::WaitForSingleObject(process, 10000);  // ended, not only asked to end
+    ::CloseHandle(process);
+}
+
+#else
+
+const char kSeparator[] = "/";
+
+namespace {
+
+std::string TempBase() {
+    const auto base = GetEnv("TMPDIR");
+    return base && !base->empty() ? *base : std::string("/tmp");
+}
+
+std::vector<std::pair<const char*, std::string>> PrivateVariables(const std::string& root) {
+    fs::create_directories(Path(root + "/runtime"));
+    fs::permissions(Path(root + "/runtime"), fs::perms::owner_all, fs::perm_options::replace);
+    return {{"HOME", root + "/home"},
+            {"XDG_CONFIG_HOME", root + "/home/.config"},
+            {"XDG_DATA_HOME", root + "/home/.local/share"},
+            {"XDG_RUNTIME_DIR", root + "/runtime"}};
+}
+
+}  // namespace
+
+std::optional<std::string> GetEnv(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value) return std::nullopt;
+    return std::string(value);
+}
+
+void SetEnv(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
+
+void UnsetEnv(const char* name) { ::unsetenv(name); }
 
 int OpenDescriptorCount() {
     int n = 0;
@@ -102,27 +191,85 @@ int ThreadCount() {
     return n;
 }
 
+bool SystemDownloadServiceKeepsState() { return false; }
+
+void KillProcess(int pid) { ::kill(pid, SIGKILL); }
+
+#endif
+
+fs::path Path(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string Join(const std::string& folder, const std::string& relative) {
+    std::string path = folder + kSeparator + relative;
+    for (size_t i = folder.size(); i < path.size(); ++i)
+        if (path[i] == '/') path[i] = kSeparator[0];
+    return path;
+}
+
+TempDir::TempDir(const std::string& label) {
+    // A random name, created exclusively: a folder that already exists is
+    // never taken over.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%012llx", static_cast<unsigned long long>(random() & 0xffffffffffffULL));
+        const std::string candidate = Join(TempBase(), "zx-" + label + "-" + name);
+        std::error_code ec;
+        if (fs::create_directory(Path(candidate), ec) && !ec) m_path = candidate;
+    }
+    if (m_path.empty()) throw std::runtime_error("no temporary folder could be made");
+    fs::permissions(Path(m_path), fs::perms::owner_all, fs::perm_options::replace);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(Path(m_path), ec);
+}
+
+PrivateHome::PrivateHome(const std::string& root) {
+    for (const auto& [name, value] : PrivateVariables(root)) {
+        m_saved.emplace_back(name, GetEnv(name));
+        fs::create_directories(Path(value));
+        SetEnv(name, value);
+    }
+}
+
+PrivateHome::~PrivateHome() {
+    for (const auto& [name, value] : m_saved) {
+        if (value) SetEnv(name, *value);
+        else UnsetEnv(name);
+    }
+}
+
+ScopedEnv::ScopedEnv(const char* name, const std::string& value) : m_name(name) { SetEnv(name, value); }
+
+ScopedEnv::~ScopedEnv() { UnsetEnv(m_name); }
+
+std::string CopyInto(const std::string& folder, const std::string& file) {
+    const fs::path source = Path(file);
+    const std::u8string name = source.filename().u8string();
+    const std::string copy = Join(folder, std::string(name.begin(), name.end()));
+    fs::copy_file(source, Path(copy), fs::copy_options::overwrite_existing);
+    return copy;
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(Path(path), std::ios::binary | std::ios::trunc);
     out << bytes;
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(Path(path), std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-void WriteScript(const std::string& path, const std::string& body) {
-    WriteFile(path, "#!/bin/sh\n" + body);
-    ::chmod(path.c_str(), 0755);
-}
-
 bool Exists(const std::string& path) {
     std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
+    return fs::exists(fs::symlink_status(Path(path), ec));
 }
 
 bool FinishesWithin(std::chrono::seconds timeout, const std::function<void()>& work,

@@ -1,0 +1,14 @@
+#pragma once
+// Whether the tests run under Wine, for the few cases in which Wine's own
+// components behave unlike Windows; every test that skips names the
+// difference.
+namespace dltest {
+
+bool RunningUnderWine();
+
+// Why the refusals of libcurl's transfers are not checked under Wine.
+inline constexpr char kWineSchannelTrustsAnyCertificate[] =
+    "Wine limitation: its Schannel checks a server's certificate only against a CA file handed to libcurl "
+    "(it accepts any certificate otherwise), and the engine has no setting for one";
+
+}  // namespace dltest

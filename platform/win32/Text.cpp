@@ -10,6 +10,7 @@
 // at a time, each refused byte giving one U+FFFD.
 #include "platform/Text.h"
 
+#include "platform/common/Utf8.h"
 #include "platform/win32/Win32.h"
 
 #include <climits>
@@ -71,43 +72,13 @@ std::string FromWide(std::wstring_view text, UINT codePage) {
     return out;
 }
 
-// UTF-8 with each maximal invalid subsequence turned into one U+FFFD.
+
+
+// UTF-8 to UTF-16; each maximal invalid subsequence becomes one U+FFFD.
 std::wstring DecodeUtf8(std::string_view in) {
     std::wstring out;
     out.reserve(in.size());
-    size_t i = 0;
-    const size_t n = in.size();
-    while (i < n) {
-        const auto b0 = static_cast<unsigned char>(in[i]);
-        if (b0 < 0x80) {
-            out.push_back(static_cast<wchar_t>(b0));
-            ++i;
-            continue;
-        }
-        int len = 0;
-        char32_t cp = 0;
-        if (b0 >= 0xC2 && b0 <= 0xDF) { len = 2; cp = b0 & 0x1F; }
-        else if (b0 >= 0xE0 && b0 <= 0xEF) { len = 3; cp = b0 & 0x0F; }
-        else if (b0 >= 0xF0 && b0 <= 0xF4) { len = 4; cp = b0 & 0x07; }
-        else { out.push_back(kReplacement); ++i; continue; }
-        // The second byte's range depends on the lead byte (no overlong
-        // forms, no surrogates, nothing past U+10FFFF).
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (b0 == 0xE0) lo = 0xA0;
-        else if (b0 == 0xED) hi = 0x9F;
-        else if (b0 == 0xF0) lo = 0x90;
-        else if (b0 == 0xF4) hi = 0x8F;
-        int got = 1;
-        for (; got < len && i + got < n; ++got) {
-            const auto b = static_cast<unsigned char>(in[i + got]);
-            if (got == 1 ? (b < lo || b > hi) : (b & 0xC0) != 0x80) break;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        if (got < len) {
-            out.push_back(kReplacement);
-            i += got;
-            continue;
-        }
+    for (char32_t cp : utf8::DecodeUtf8(in)) {
         if (cp >= 0x10000) {
             cp -= 0x10000;
             out.push_back(static_cast<wchar_t>(0xD800 + (cp >> 10)));
@@ -115,27 +86,8 @@ std::wstring DecodeUtf8(std::string_view in) {
         } else {
             out.push_back(static_cast<wchar_t>(cp));
         }
-        i += static_cast<size_t>(len);
     }
     return out;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
@@ -150,7 +102,7 @@ std::string EncodeUtf8(std::wstring_view text) {
         } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
             cp = kReplacement;
         }
-        AppendUtf8(out, cp);
+        utf8::AppendUtf8(out, cp);
     }
     return out;
 }
@@ -186,22 +138,5 @@ std::wstring Utf16ToWide(std::u16string_view units) {
     return out;
 }
 
-std::wstring FoldCase(std::wstring_view text) {
-    std::wstring out(text);
-    for (auto& c : out)
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-    return out;
-}
-
-bool EqualsNoCase(std::wstring_view a, std::wstring_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        wchar_t x = a[i], y = b[i];
-        if (x >= L'A' && x <= L'Z') x = static_cast<wchar_t>(x - L'A' + L'a');
-        if (y >= L'A' && y <= L'Z') y = static_cast<wchar_t>(y - L'A' + L'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 }  // namespace platform

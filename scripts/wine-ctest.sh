@@ -36,6 +36,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A server of an earlier run of this prefix may still be on its way out; a
+# new persistent one can only start after it has gone.
+wineserver -k </dev/null >/dev/null 2>&1 || true
+wineserver -w </dev/null >/dev/null 2>&1 || true
 wineserver -p </dev/null >/dev/null 2>&1
 # Wine's background services start with the first program; started here, with
 # no streams to inherit, they cannot hold ctest's pipes open.

@@ -36,27 +36,6 @@ std::string Utf8(const fs::path& path) {
 // and how the machine's locale and screen reach it.
 #ifdef _WIN32
 
-std::optional<std::string> GetEnv(const char* name) {
-    const auto value = platform::GetEnv(platform::Utf8ToWide(name));
-    if (!value) return std::nullopt;
-    return platform::WideToUtf8(*value);
-}
-
-// The run-time library keeps its own copy of the environment next to the
-// system's; both are set. An empty value removes the library's entry, but
-// the system's (which children inherit) keeps it.
-void SetEnv(const char* name, const std::string& value) {
-    const std::wstring key = platform::Utf8ToWide(name), text = platform::Utf8ToWide(value);
-    ::_wputenv_s(key.c_str(), text.c_str());
-    ::SetEnvironmentVariableW(key.c_str(), text.c_str());
-}
-
-void UnsetEnv(const char* name) {
-    const std::wstring key = platform::Utf8ToWide(name);
-    ::_wputenv_s(key.c_str(), L"");
-    ::SetEnvironmentVariableW(key.c_str(), nullptr);
-}
-
 DataFolder::DataFolder(std::vector<std::string> appNames)
     : m_appNames(std::move(appNames)),
       m_path(platform::WideToUtf8(platform::GetSpecialFolder(platform::SpecialFolder::LocalAppData))) {
@@ -106,16 +85,6 @@ bool RunningUnderWine() {
 }
 
 #else
-
-std::optional<std::string> GetEnv(const char* name) {
-    const char* value = std::getenv(name);
-    if (!value) return std::nullopt;
-    return std::string(value);
-}
-
-void SetEnv(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
-
-void UnsetEnv(const char* name) { ::unsetenv(name); }
 
 DataFolder::DataFolder(std::vector<std::string> appNames)
     : m_appNames(std::move(appNames)),

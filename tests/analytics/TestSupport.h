@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the analytics tests; what differs between the
 // targets is in TestSupport.cpp.
+#include "TestEnvironment.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +15,12 @@
 #include "analytics/collector/Diagnostics.h"
 
 namespace testsupport {
+
+// Environment variables and ending children: tests/support/TestEnvironment.h.
+using testenv::GetEnv;
+using testenv::KillProcess;
+using testenv::SetEnv;
+using testenv::UnsetEnv;
 
 // Collects the collector's diagnostic lines while alive.
 class DiagnosticCapture {
@@ -75,9 +82,6 @@ private:
 };
 
 // The environment of this process (inherited by its children), in UTF-8.
-std::optional<std::string> GetEnv(const char* name);
-void SetEnv(const char* name, const std::string& value);
-void UnsetEnv(const char* name);
 
 // Sets (or, with nullopt, removes) one variable for the object's lifetime.
 class ScopedEnv {

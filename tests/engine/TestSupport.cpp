@@ -63,27 +63,6 @@ std::vector<std::pair<const char*, std::string>> PrivateVariables(const std::str
 
 }  // namespace
 
-std::optional<std::string> GetEnv(const char* name) {
-    const auto value = platform::GetEnv(platform::Utf8ToWide(name));
-    if (!value) return std::nullopt;
-    return platform::WideToUtf8(*value);
-}
-
-// Children inherit the system's copy; getenv() reads the library's. An empty
-// value removes the library's entry, which is why unsetting also clears the
-// system's.
-void SetEnv(const char* name, const std::string& value) {
-    const std::wstring key = platform::Utf8ToWide(name), text = platform::Utf8ToWide(value);
-    ::_wputenv_s(key.c_str(), text.c_str());
-    ::SetEnvironmentVariableW(key.c_str(), text.c_str());
-}
-
-void UnsetEnv(const char* name) {
-    const std::wstring key = platform::Utf8ToWide(name);
-    ::_wputenv_s(key.c_str(), L"");
-    ::SetEnvironmentVariableW(key.c_str(), nullptr);
-}
-
 // The handles the engine could leak: files and pipes, processes and
 // threads. The run-time library and the system also keep events and the like
 // that they make on first use or first contention and keep for the life of
@@ -119,14 +98,6 @@ int ThreadCount() {
 
 bool SystemDownloadServiceKeepsState() { return true; }
 
-void KillProcess(int pid) {
-    HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
-    if (!process) return;
-    ::TerminateProcess(process, 1);
-    ::WaitForSingleObject(process, 10000);  // ended, not only asked to end
-    ::CloseHandle(process);
-}
-
 #else
 
 const char kSeparator[] = "/";
@@ -148,16 +119,6 @@ std::vector<std::pair<const char*, std::string>> PrivateVariables(const std::str
 }
 
 }  // namespace
-
-std::optional<std::string> GetEnv(const char* name) {
-    const char* value = std::getenv(name);
-    if (!value) return std::nullopt;
-    return std::string(value);
-}
-
-void SetEnv(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
-
-void UnsetEnv(const char* name) { ::unsetenv(name); }
 
 int OpenDescriptorCount() {
     int n = 0;
@@ -192,8 +153,6 @@ int ThreadCount() {
 }
 
 bool SystemDownloadServiceKeepsState() { return false; }
-
-void KillProcess(int pid) { ::kill(pid, SIGKILL); }
 
 #endif
 

@@ -5,6 +5,7 @@
 // (separators included); they become std::filesystem paths only through
 // Path(), because the Windows library reads a plain narrow string in the
 // ANSI code page and loses a folder such as "安装 测试".
+#include "TestEnvironment.h"
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,12 @@
 #include <vector>
 
 namespace enginetest {
+
+// Environment variables and ending children: tests/support/TestEnvironment.h.
+using testenv::GetEnv;
+using testenv::KillProcess;
+using testenv::SetEnv;
+using testenv::UnsetEnv;
 
 // The separator the platform joins paths with ("\" on Windows).
 extern const char kSeparator[];
@@ -40,9 +47,6 @@ private:
 
 // The environment of this process, which the programs it starts inherit.
 // Values are UTF-8.
-std::optional<std::string> GetEnv(const char* name);
-void SetEnv(const char* name, const std::string& value);
-void UnsetEnv(const char* name);
 
 // Points the per-user folders that the package and the engine write to into
 // `root`, so that what they leave there stays private to the test: on Linux
@@ -85,7 +89,6 @@ int ThreadCount();
 bool SystemDownloadServiceKeepsState();
 
 // Ends a running process at once, as a kill from outside would.
-void KillProcess(int pid);
 
 // Copies `file` into `folder` under its own name; returns the copy's path.
 // A server is given a copy of a build output inside the test's folder:

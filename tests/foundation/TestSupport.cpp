@@ -44,35 +44,6 @@ void ForgetProductRecord() { ::RegDeleteTreeW(HKEY_CURRENT_USER, Utils::kProduct
 
 }  // namespace
 
-std::optional<std::string> GetEnv(const char* name) {
-    const auto value = platform::GetEnv(Wide(name));
-    if (!value) return std::nullopt;
-    return platform::WideToUtf8(*value);
-}
-
-// The run-time library keeps its own copy of the environment next to the
-// system's; both are set. An empty value removes the library's entry, but
-// the system's (which children inherit) keeps it.
-void SetEnv(const char* name, const std::string& value) {
-    const std::wstring key = Wide(name), text = platform::Utf8ToWide(value);
-    ::_wputenv_s(key.c_str(), text.c_str());
-    ::SetEnvironmentVariableW(key.c_str(), text.c_str());
-}
-
-void UnsetEnv(const char* name) {
-    const std::wstring key = Wide(name);
-    ::_wputenv_s(key.c_str(), L"");
-    ::SetEnvironmentVariableW(key.c_str(), nullptr);
-}
-
-void KillProcess(int pid) {
-    HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
-    if (!process) return;
-    ::TerminateProcess(process, 1);
-    ::WaitForSingleObject(process, 10000);  // ended, not only asked to end
-    ::CloseHandle(process);
-}
-
 int OpenHandleCount() {
     DWORD count = 0;
     return ::GetProcessHandleCount(::GetCurrentProcess(), &count) ? static_cast<int>(count) : -1;
@@ -116,18 +87,6 @@ void PointUserFoldersInto(const fs::path& root) {
 void ForgetProductRecord() {}
 
 }  // namespace
-
-std::optional<std::string> GetEnv(const char* name) {
-    const char* value = std::getenv(name);
-    if (!value) return std::nullopt;
-    return std::string(value);
-}
-
-void SetEnv(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
-
-void UnsetEnv(const char* name) { ::unsetenv(name); }
-
-void KillProcess(int pid) { ::kill(pid, SIGKILL); }
 
 int OpenHandleCount() {
     int n = 0;

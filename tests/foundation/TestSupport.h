@@ -2,6 +2,7 @@
 // Shared fixtures for the foundation tests: a private temporary folder that
 // the user's folders point into, the environment, small file helpers and the
 // few facts in which the two targets differ (TestSupport.cpp).
+#include "TestEnvironment.h"
 #include "platform/Text.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,12 @@
 #include <vector>
 
 namespace testsupport {
+
+// Environment variables and ending children: tests/support/TestEnvironment.h.
+using testenv::GetEnv;
+using testenv::KillProcess;
+using testenv::SetEnv;
+using testenv::UnsetEnv;
 
 namespace fs = std::filesystem;
 
@@ -47,12 +54,8 @@ inline void WriteFile(const fs::path& p, const std::string& bytes) {
 
 // The environment of this process, which the children it starts inherit.
 // Values are UTF-8.
-std::optional<std::string> GetEnv(const char* name);
-void SetEnv(const char* name, const std::string& value);
-void UnsetEnv(const char* name);
 
 // Ends a running child at once, as a kill from outside would.
-void KillProcess(int pid);
 
 // Starts a child, reads its output and its errors (kept in `errors`) until it
 // has ended, and returns its exit status (9999 when it cannot be started).

@@ -1,0 +1,18 @@
+#pragma once
+// What tests of every suite do to their own process and its children, in one
+// place per target: environment variables (UTF-8 names and values) and
+// ending a child for good.
+#include <optional>
+#include <string>
+
+namespace testenv {
+
+std::optional<std::string> GetEnv(const char* name);
+// On Windows the run-time library keeps its own copy of the environment next
+// to the system's (which children inherit); both are set.
+void SetEnv(const char* name, const std::string& value);
+void UnsetEnv(const char* name);
+// Ends the process and waits until it has ended.
+void KillProcess(int pid);
+
+}  // namespace testenv

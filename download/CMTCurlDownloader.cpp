@@ -152,7 +152,7 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
         .Set(CURLOPT_NOBODY, 1L)
         .Set(CURLOPT_WRITEFUNCTION, &DiscardBody)
         .Set(CURLOPT_CONNECTTIMEOUT, 60L);
-    download::SetGuardOptions(options, m_settings.stallSeconds);
+    download::SetGuardOptions(options, m_settings.stallSeconds, m_settings.caFile);
     options.Set(CURLOPT_NOPROGRESS, 0L)
         .Set(CURLOPT_XFERINFOFUNCTION, &CMTCurlDownloader::CancelProgress)
         .Set(CURLOPT_XFERINFODATA, this);
@@ -227,7 +227,7 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode
         .Set(CURLOPT_XFERINFODATA, self)
         .Set(CURLOPT_FAILONERROR, 1L)
         .Set(CURLOPT_CONNECTTIMEOUT, 60L);
-    download::SetGuardOptions(options, kRangeStallSeconds);
+    download::SetGuardOptions(options, kRangeStallSeconds, self->m_settings.caFile);
     options.Set(CURLOPT_RANGE, range);
     if (options.result() != CURLE_OK) {
         curl_easy_reset(curl);

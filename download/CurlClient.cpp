@@ -125,7 +125,7 @@ int32_t CurlClient::Transfer(const std::wstring& sidePath, platform::File& side)
         .Set(CURLOPT_XFERINFODATA, this)
         .Set(CURLOPT_FAILONERROR, 1L)
         .Set(CURLOPT_CONNECTTIMEOUT, 60L);
-    download::SetGuardOptions(options, m_settings.stallSeconds);
+    download::SetGuardOptions(options, m_settings.stallSeconds, m_settings.caFile);
 
     const int64_t saved = platform::FileSize(sidePath);
     m_resumeOffset = saved;
@@ -205,7 +205,7 @@ int CurlClient::ProbeProgress(void* context, curl_off_t, curl_off_t, curl_off_t,
 }
 
 void CurlClient::SetCommonOptions(download::CurlOptions& options) {
-    download::SetGuardOptions(options, m_settings.stallSeconds);
+    download::SetGuardOptions(options, m_settings.stallSeconds, m_settings.caFile);
     options.Set(CURLOPT_NOPROGRESS, 0L)
         .Set(CURLOPT_XFERINFOFUNCTION, &CurlClient::ProbeProgress)
         .Set(CURLOPT_XFERINFODATA, this);

@@ -33,4 +33,9 @@ struct EngineSettings {
     // is aborted (libcurl code 28) and goes through the retry budget. Tests
     // shorten it; the product keeps 60.
     long stallSeconds = 60;
+
+    // Certificate authorities to trust instead of the system's store (a PEM
+    // file); empty, as in the product, means the system's. Checks of the
+    // certificate and the host name stay on either way.
+    std::wstring caFile;
 };

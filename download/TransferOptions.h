@@ -5,14 +5,19 @@
 // raise signals in a multi-threaded process, and TLS certificates and host
 // names are always verified.
 #include "download/CurlOptions.h"
+#include "platform/Text.h"
+
+#include <string>
 
 namespace download {
 
 inline constexpr long kMaxRedirects = 30;
 
 // A transfer moving less than 1 byte per second for `stallSeconds` fails with
-// code 28.
-inline void SetGuardOptions(CurlOptions& options, long stallSeconds) {
+// code 28. A non-empty `caFile` replaces the system's trusted authorities
+// (libcurl copies the path, in UTF-8).
+inline void SetGuardOptions(CurlOptions& options, long stallSeconds, const std::wstring& caFile = {}) {
+    if (!caFile.empty()) options.Set(CURLOPT_CAINFO, platform::WideToUtf8(caFile).c_str());
     options.Set(CURLOPT_NOSIGNAL, 1L)
         .Set(CURLOPT_MAXREDIRS, kMaxRedirects)
         .Set(CURLOPT_LOW_SPEED_LIMIT, 1L)

@@ -262,4 +262,29 @@ TEST(CCurlDownloaderTls, SelfSignedCertificateIsRefused) {
     EXPECT_FALSE(Exists(server.dir / "p.exe"));
 }
 
+// The trusted authorities can be replaced (Wine's Schannel checks nothing
+// otherwise), never the checks: the server's own certificate is accepted at
+// the name it certifies and refused at any other.
+TEST(CCurlDownloaderTls, AnAuthorityIsTrustedOnlyForTheNameItCertifies) {
+    TlsPackageServer server(1048576 + 3);
+    ASSERT_TRUE(server.nginx.ok());
+    EngineSettings settings;
+    settings.caFile = Wide(server.CertificatePath());
+    {
+        EventRecorder events;
+        CCurlDownloader downloader(events.Callback(), Wide(server.UrlAtCertifiedName()), Wide(server.dir / "p.exe"),
+                                   settings);
+        downloader.Start();
+        ASSERT_TRUE(events.WaitForEnd());
+        EXPECT_EQ(events.Codes().back(), DL_CODE_SUCCESS);
+        EXPECT_EQ(Utils::FileMD5(Wide(server.dir / "p.exe")), server.nginx.md5());
+    }
+    EventRecorder events;
+    CCurlDownloader downloader(events.Callback(), Wide(server.nginx.Url()), Wide(server.dir / "q.exe"), settings);
+    downloader.Start();
+    ASSERT_TRUE(events.WaitForEnd());
+    EXPECT_EQ(events.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}));
+    EXPECT_FALSE(Exists(server.dir / "q.exe"));
+}
+
 }  // namespace

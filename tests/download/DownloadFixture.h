@@ -73,6 +73,19 @@ struct TlsPackageServer {
         return options;
     }
 
+    // The server's self-signed certificate, issued to "localhost": handed
+    // to the engine as its only trusted authority, it must be accepted at
+    // that name and nowhere else.
+    std::string CertificatePath() const { return dir / "nginx/cert.pem"; }
+    // The package's final address under the certificate's name (no
+    // redirect, whose target would name the address the request used).
+    std::string UrlAtCertifiedName() const {
+        std::string url = nginx.Url(nginx.finalPath());
+        const std::string ip = "127.0.0.1";
+        url.replace(url.find(ip), ip.size(), "localhost");
+        return url;
+    }
+
     TempDir dir;
     std::string package;
     NginxServer nginx;

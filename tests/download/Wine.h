@@ -9,6 +9,7 @@ bool RunningUnderWine();
 // Why the refusals of libcurl's transfers are not checked under Wine.
 inline constexpr char kWineSchannelTrustsAnyCertificate[] =
     "Wine limitation: its Schannel checks a server's certificate only against a CA file handed to libcurl "
-    "(it accepts any certificate otherwise), and the engine has no setting for one";
+    "(it accepts any certificate otherwise); the engine's CA-file setting is tested by "
+    "AnAuthorityIsTrustedOnlyForTheNameItCertifies";
 
 }  // namespace dltest

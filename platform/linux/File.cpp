@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <utility>
 
 namespace platform {
 namespace {
@@ -25,18 +24,6 @@ int OpenFlags(File::Mode mode) {
 }
 
 }  // namespace
-
-File::~File() { Close(); }
-
-File::File(File&& other) noexcept : m_handle(std::exchange(other.m_handle, kClosed)) {}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        Close();
-        m_handle = std::exchange(other.m_handle, kClosed);
-    }
-    return *this;
-}
 
 bool File::Open(const std::wstring& path, Mode mode) {
     Close();

@@ -6,7 +6,6 @@
 
 #include "platform/win32/Win32.h"
 
-#include <utility>
 
 namespace platform {
 namespace {
@@ -14,18 +13,6 @@ namespace {
 HANDLE Handle(intptr_t value) { return reinterpret_cast<HANDLE>(value); }
 
 }  // namespace
-
-File::~File() { Close(); }
-
-File::File(File&& other) noexcept : m_handle(std::exchange(other.m_handle, kClosed)) {}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        Close();
-        m_handle = std::exchange(other.m_handle, kClosed);
-    }
-    return *this;
-}
 
 bool File::Open(const std::wstring& path, Mode mode) {
     Close();

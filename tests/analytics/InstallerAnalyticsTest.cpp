@@ -8,10 +8,8 @@
 
 #include "CollectorServer.h"
 #include "TestSupport.h"
-#include "platform/ChildProcess.h"
 #include "platform/CommandLine.h"
 #include "platform/IniFile.h"
-#include "platform/PipeWait.h"
 #include "platform/Text.h"
 
 namespace {
@@ -30,23 +28,7 @@ fs::path Utf8Path(const std::string& text) { return fs::path(std::u8string(text.
 uint32_t RunProgram(const std::string& program, const std::vector<std::string>& args) {
     std::vector<std::wstring> argv{platform::Utf8ToWide(program)};
     for (const std::string& a : args) argv.push_back(platform::Utf8ToWide(a));
-    platform::ChildProcess child;
-    int error = 0;
-    if (!child.Start(platform::JoinCommandLine(argv), error)) return 9999;
-    int out = child.stdoutFd(), err = child.stderrFd();
-    char buf[4096];
-    bool ended = false;
-    while (out >= 0 || err >= 0) {
-        const int ready = platform::WaitReadable(out, err, ended ? 0 : 100);
-        if (ready == 0) {
-            if (ended) break;
-            ended = child.ExitCode() != platform::kStillActive;
-            continue;
-        }
-        if ((ready & 1) && platform::ReadPipe(out, buf, sizeof buf) <= 0) out = -1;
-        if ((ready & 2) && platform::ReadPipe(err, buf, sizeof buf) <= 0) err = -1;
-    }
-    return child.Wait();
+    return testenv::RunToEnd(platform::JoinCommandLine(argv));
 }
 
 // A folder only its owner may use, below `parent`.

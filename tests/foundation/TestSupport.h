@@ -22,6 +22,7 @@ namespace testsupport {
 // Environment variables and ending children: tests/support/TestEnvironment.h.
 using testenv::GetEnv;
 using testenv::KillProcess;
+using testenv::RunToEnd;
 using testenv::SetEnv;
 using testenv::UnsetEnv;
 
@@ -57,9 +58,6 @@ inline void WriteFile(const fs::path& p, const std::string& bytes) {
 
 // Ends a running child at once, as a kill from outside would.
 
-// Starts a child, reads its output and its errors (kept in `errors`) until it
-// has ended, and returns its exit status (9999 when it cannot be started).
-uint32_t RunToEnd(const std::wstring& commandLine, std::string* errors = nullptr);
 
 // Descriptors (handles) this process holds open, to show none leak.
 int OpenHandleCount();

@@ -1,7 +1,8 @@
 #pragma once
 // What tests of every suite do to their own process and its children, in one
-// place per target: environment variables (UTF-8 names and values) and
-// ending a child for good.
+// place per target: environment variables (UTF-8 names and values), running
+// a child to its end and ending one for good.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,5 +15,10 @@ void SetEnv(const char* name, const std::string& value);
 void UnsetEnv(const char* name);
 // Ends the process and waits until it has ended.
 void KillProcess(int pid);
+
+// Runs a program hidden, reads its output streams until it has ended (its
+// standard error into `errors` when given) and returns its exit code; 9999
+// when it cannot start.
+uint32_t RunToEnd(const std::wstring& commandLine, std::string* errors = nullptr);
 
 }  // namespace testenv

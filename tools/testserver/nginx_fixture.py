@@ -8,7 +8,8 @@ benchmarks, in the foreground, as a child of this script.
 What it serves (all under DIR/www, which callers may add files to):
     /software/231              redirects N times (default 2) through /hop/<i>
                                to the package's final address
-    /packages/<md5>/<NAME>     the package (a symbolic link to FILE); <md5> is
+    /packages/<md5>/<NAME>     the package (a hard link to FILE, or a copy
+                               where FILE is on another file system); <md5> is
                                its digest, NAME defaults to FILE's name
 HEAD answers carry the length; byte ranges are honoured; sendfile is on.
 --limit-rate applies nginx's limit_rate to every connection (e.g. "5m").
@@ -26,6 +27,7 @@ From shell: coproc python3 nginx_fixture.py ...; read the first line.
 import argparse
 import hashlib
 import os
+import shutil
 import socket
 import subprocess
 import sys
@@ -41,6 +43,19 @@ def md5_of(path):
         for block in iter(lambda: f.read(1 << 20), b""):
             h.update(block)
     return h.hexdigest()
+
+
+def place_package(package, path):
+    """Puts the package at `path` as a file of its own name for the same
+    bytes. Not a symbolic link: a Windows program under Wine that deletes a
+    link deletes the file it points to, and the package belongs to the
+    caller."""
+    if os.path.lexists(path):
+        os.remove(path)
+    try:
+        os.link(package, path)
+    except OSError:
+        shutil.copyfile(package, path)
 
 
 def free_port():
@@ -135,10 +150,7 @@ def main():
     md5 = md5_of(package)
     folder = os.path.join(workdir, "www", "packages", md5)
     os.makedirs(folder, exist_ok=True)
-    link = os.path.join(folder, name)
-    if os.path.lexists(link):
-        os.remove(link)
-    os.symlink(package, link)
+    place_package(package, os.path.join(folder, name))
 
     process = None
     for _ in range(8):  # another process may take the port between probe and bind

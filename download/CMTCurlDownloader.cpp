@@ -96,6 +96,12 @@ void CMTCurlDownloader::StartDown() {
     int64_t parts = m_fileLength / kRangeUnit;
     if (parts == 0) parts = 1;
     if (parts > 2) parts = 2;
+    m_oneStream = false;
+    if (m_cannotSplit && parts > 1) {
+        UTILS_LOG(L"the server cannot split the file: one range");
+        parts = 1;
+        platform::DeleteFile(PartPath(1));
+    }
     const int64_t rangeSize = m_fileLength / parts;
 
     m_hasher.Reset();
@@ -103,6 +109,7 @@ void CMTCurlDownloader::StartDown() {
     for (int i = 0; i < parts; ++i) {
         auto node = std::make_unique<DownloadPartNode>();
         node->m_index = i;
+        node->m_owner = this;
         node->m_partPath = PartPath(i);
         int64_t existing = platform::FileSize(node->m_partPath);
         if (existing < 0) existing = 0;
@@ -183,14 +190,25 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
 
 uint32_t CMTCurlDownloader::downloadThreadFun(CMTCurlDownloader* self, DownloadPartNode* node) {
     // A cancelled or spent budget ends the same way: the range's state tells.
+    // So does an answer that another attempt would only repeat.
     (void)kRangeBudget.Run(
-        self->m_task, kRetryPause, [self, node] { return downloadExe(self, node); },
+        self->m_task, kRetryPause,
+        [self, node] {
+            const int32_t result = downloadExe(self, node);
+            return node->m_noRetry ? 0 : result;
+        },
         [](int32_t code) { UTILS_LOG(L"CurlDownLoader Code=%d", code); });
     node->m_file.Close();
     return 0;
 }
 
 int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode* node) {
+    if (node->m_index != 0 && self->m_oneStream) {
+        UTILS_LOG(L"part %d is left to the one stream", node->m_index);
+        node->m_noRetry = true;
+        node->m_state = CURLE_RANGE_ERROR;
+        return node->m_state;
+    }
     if (!node->m_file.IsOpen()) {
         node->m_state = kPartFileError;
         return node->m_state;
@@ -222,6 +240,8 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode
         .Set(CURLOPT_FOLLOWLOCATION, 1L)
         .Set(CURLOPT_WRITEFUNCTION, &CMTCurlDownloader::WriteRange)
         .Set(CURLOPT_WRITEDATA, node)
+        .Set(CURLOPT_HEADERFUNCTION, &CMTCurlDownloader::RangeHeader)
+        .Set(CURLOPT_HEADERDATA, node)
         .Set(CURLOPT_NOPROGRESS, 0L)
         .Set(CURLOPT_XFERINFOFUNCTION, &CMTCurlDownloader::RangeProgress)
         .Set(CURLOPT_XFERINFODATA, self)
@@ -235,6 +255,11 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode
         return node->m_state;
     }
 
+    node->m_answer = {};
+    node->m_judged = false;
+    node->m_rangeVerdict = {};
+    node->m_skip = 0;
+    node->m_refused = false;
     int32_t result = 0;
     {
         download::StagedFileWriter writer(node->m_file, node->m_index == 0 ? &self->m_hasher : nullptr);
@@ -244,9 +269,17 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode
         if (!writer.Flush() && result == CURLE_OK) result = CURLE_WRITE_ERROR;
         node->m_writer = nullptr;
     }
-    // The write function refuses bytes past the range; a server that ignores
-    // the range therefore ends with a write error once the range is full.
-    if (result == CURLE_WRITE_ERROR && !node->m_writeFailed && node->m_next > node->m_last) result = CURLE_OK;
+    if (node->m_judged) LogVerdict(*node);
+    if (node->m_refused) {
+        // Nothing was written, and asking again would bring the same answer.
+        node->m_noRetry = true;
+        result = CURLE_RANGE_ERROR;
+    } else if (result == CURLE_WRITE_ERROR && !node->m_writeFailed && node->m_next > node->m_last) {
+        // The write function takes nothing past the range, so an answer that
+        // goes on (a server that ignores the range's end) ends with a write
+        // error once the range is full.
+        result = CURLE_OK;
+    }
     if (result != CURLE_OK) {
         LogCurlError(static_cast<CURLcode>(result));
     } else {
@@ -260,17 +293,86 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode
 
 size_t CMTCurlDownloader::WriteRange(char* data, size_t size, size_t count, void* context) {
     auto* node = static_cast<DownloadPartNode*>(context);
-    if (!node->m_file.IsOpen() || !node->m_writer || node->m_next > node->m_last) return 0;
-    const int64_t left = node->m_last - node->m_next + 1;
+    if (!node->m_file.IsOpen() || !node->m_writer) return 0;
+    if (!node->m_judged && !node->m_owner->JudgeAnswer(node)) return 0;
+    if (node->m_index != 0 && node->m_owner->m_oneStream) {
+        node->m_refused = true;  // range 0 fetches everything now
+        return 0;
+    }
     const int64_t offered = static_cast<int64_t>(size * count);
-    const size_t take = static_cast<size_t>(offered < left ? offered : left);
-    if (!node->m_writer->Append(data, take)) {
+    int64_t used = 0;
+    if (node->m_skip > 0) {
+        used = offered < node->m_skip ? offered : node->m_skip;
+        node->m_skip -= used;
+        if (used == offered) return static_cast<size_t>(offered);
+    }
+    const int64_t left = node->m_last - node->m_next + 1;
+    if (left <= 0) return 0;
+    const int64_t rest = offered - used;
+    const int64_t take = rest < left ? rest : left;
+    if (!node->m_writer->Append(data + used, static_cast<size_t>(take))) {
         node->m_writeFailed = true;
         return 0;
     }
-    node->m_next += static_cast<int64_t>(take);
-    node->m_downloaded += static_cast<int64_t>(take);
-    return take;
+    node->m_next += take;
+    node->m_downloaded += take;
+    return static_cast<size_t>(used + take);
+}
+
+size_t CMTCurlDownloader::RangeHeader(char* data, size_t size, size_t count, void* context) {
+    static_cast<DownloadPartNode*>(context)->m_answer.TakeHeaderLine(std::string_view(data, size * count));
+    return size * count;
+}
+
+bool CMTCurlDownloader::JudgeAnswer(DownloadPartNode* node) {
+    using Use = download::RangeVerdict::Use;
+    node->m_judged = true;
+    node->m_rangeVerdict = download::JudgeRangeAnswer(node->m_answer, node->m_next, node->m_first == 0);
+    switch (node->m_rangeVerdict.use) {
+    case Use::AsAsked:
+        return true;
+    case Use::WholeFile:
+        // The answer holds the whole package from its first byte: range 0
+        // keeps it to the end instead of fetching the rest in parts.
+        m_cannotSplit = true;
+        m_oneStream = true;
+        node->m_last = m_fileLength - 1;
+        node->m_skip = node->m_rangeVerdict.skip;
+        return true;
+    case Use::Skip:
+        m_cannotSplit = true;
+        node->m_skip = node->m_rangeVerdict.skip;
+        return true;
+    case Use::Refuse:
+        break;
+    }
+    m_cannotSplit = true;
+    node->m_refused = true;
+    return false;
+}
+
+void CMTCurlDownloader::LogVerdict(const DownloadPartNode& node) {
+    using Use = download::RangeVerdict::Use;
+    const long status = node.m_answer.status;
+    const long long skip = static_cast<long long>(node.m_rangeVerdict.skip);
+    switch (node.m_rangeVerdict.use) {
+    case Use::AsAsked:
+        break;
+    case Use::WholeFile:
+        UTILS_LOG(L"the server ignored the byte range of part %d (status %ld): the download continues as one "
+                  L"stream from that answer, %lld bytes already held are skipped",
+                  node.m_index, status, skip);
+        break;
+    case Use::Skip:
+        UTILS_LOG(L"the answer to part %d starts %lld bytes before the range asked for (status %ld): skipped",
+                  node.m_index, skip, status);
+        break;
+    case Use::Refuse:
+        UTILS_LOG(L"the answer to part %d is not the range asked for (status %ld, first byte %lld): nothing "
+                  L"written",
+                  node.m_index, status, static_cast<long long>(node.m_answer.bodyStart));
+        break;
+    }
 }
 
 int CMTCurlDownloader::RangeProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -282,7 +384,9 @@ int CMTCurlDownloader::RangeProgress(void* context, curl_off_t, curl_off_t, curl
     self->m_lastProgressTime = now;
     double percent = 0.0;
     if (self->m_fileLength >= 256) {
+        const bool oneStream = self->m_oneStream;
         for (const auto& node : self->m_nodes) {
+            if (oneStream && node->m_index != 0) continue;
             const int64_t held = node->m_downloaded;
             if (held > 0) percent += static_cast<double>(held) * 100.0 / static_cast<double>(self->m_fileLength);
         }
@@ -312,9 +416,12 @@ void CMTCurlDownloader::WaitForFinish() {
         return;
     }
 
+    // In one stream only range 0 counts: it holds the whole package.
+    const size_t parts = m_oneStream && !m_nodes.empty() ? 1 : m_nodes.size();
     int32_t firstFailure = 0;
     bool complete = true;
-    for (const auto& node : m_nodes) {
+    for (size_t i = 0; i < parts; ++i) {
+        const auto& node = m_nodes[i];
         if (node->m_state != 0) {
             if (complete) firstFailure = node->m_state;
             complete = false;
@@ -326,7 +433,7 @@ void CMTCurlDownloader::WaitForFinish() {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_lastPercent = 0.0;
         }
-        if (JoinParts()) {
+        if (JoinParts(parts)) {
             DeletePartFiles();
             if (!m_verdict.Check(m_callback, m_expectedMd5, [this] { return JoinedDigest(); })) {
                 platform::DeleteFile(m_path);
@@ -370,7 +477,7 @@ std::string CMTCurlDownloader::JoinedDigest() {
     return hashed == size ? digest : Utils::FileMD5(m_path);
 }
 
-bool CMTCurlDownloader::JoinParts() {
+bool CMTCurlDownloader::JoinParts(size_t parts) {
     const std::wstring first = PartPath(0);
     platform::File joined;
     if (!joined.Open(first, platform::File::Mode::Append)) return false;
@@ -384,7 +491,7 @@ bool CMTCurlDownloader::JoinParts() {
     }
 
     bool ok = true;
-    for (size_t i = 1; i < m_nodes.size() && ok; ++i) {
+    for (size_t i = 1; i < parts && ok; ++i) {
         platform::File part;
         if (!part.Open(m_nodes[i]->m_partPath, platform::File::Mode::Read)) {
             ok = false;

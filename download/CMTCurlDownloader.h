@@ -7,6 +7,12 @@
 // mismatch asks the owner for one more run (1005); the second is final (1004).
 // Range 0 is hashed while it arrives and range 1 while it is joined.
 //
+// A server that cannot split the file (it answers a range request with the
+// whole file, or with another range than the one asked for) never has bytes
+// written where they do not belong: range 0 takes a whole-file answer and
+// the run continues as one stream from it, while every other range stops at
+// once (code 33); later runs then ask for one range.
+//
 // Owner: the orchestrator, through CDownloader. Threads: the start task, one
 // thread per pending range and the waiting thread, all workers of one
 // StageTask: the waiting thread joins the start task and the range threads
@@ -17,6 +23,7 @@
 #include "download/CDownloader.h"
 #include "download/DigestVerdict.h"
 #include "download/EngineSettings.h"
+#include "download/RangeAnswer.h"
 #include "download/StageCallback.h"
 #include "download/StageTask.h"
 #include "download/StreamHasher.h"
@@ -54,6 +61,14 @@ public:
         int m_index = 0;
         download::StagedFileWriter* m_writer = nullptr;
         bool m_writeFailed = false;
+        // How the running attempt's answer was judged, by its first body bytes.
+        CMTCurlDownloader* m_owner = nullptr;
+        download::RangeAnswer m_answer;
+        bool m_judged = false;
+        download::RangeVerdict m_rangeVerdict;
+        int64_t m_skip = 0;       // body bytes still to drop before the first one kept
+        bool m_refused = false;   // the answer could not be placed: nothing was written
+        bool m_noRetry = false;   // another attempt would get the same answer
     };
 
     // Deletes the package file and both part files.
@@ -76,13 +91,18 @@ public:
 
 private:
     static size_t WriteRange(char* data, size_t size, size_t count, void* node);
+    static size_t RangeHeader(char* data, size_t size, size_t count, void* node);
+    // Decides from the answer's header lines what `node` keeps of its body;
+    // false when nothing.
+    bool JudgeAnswer(DownloadPartNode* node);
+    static void LogVerdict(const DownloadPartNode& node);
     static int RangeProgress(void* downloader, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
     static int CancelProgress(void* downloader, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
     void StartDown();
     void WaitForFinish();
     // Appends parts 1.. to part 0, hashing them, and moves the result to the
     // package path; false when that fails.
-    [[nodiscard]] bool JoinParts();
+    [[nodiscard]] bool JoinParts(size_t parts);
     [[nodiscard]] std::string JoinedDigest();
     void FreeNodes();
     void DeletePartFiles();
@@ -98,6 +118,11 @@ private:
     double m_lastPercent = 0.0;
     std::mutex m_mutex;  // m_lastProgressTime, m_lastPercent
     int64_t m_lastProgressTime = 0;
+    // Range 0 took a whole-file answer: this run is one stream, the other
+    // ranges are not fetched and not joined.
+    std::atomic<bool> m_oneStream{false};
+    // A server answer showed that the file cannot be split; kept for later runs.
+    std::atomic<bool> m_cannotSplit{false};
 
     EngineSettings m_settings;
     download::StreamHasher m_hasher;  // fed by range 0, then by the join

@@ -166,15 +166,110 @@ TEST_F(CMTCurlDownloaderTest, DigestMismatchRetriesFromNothingThenFails) {
     EXPECT_TRUE(NoPartFiles());
 }
 
-TEST_F(CMTCurlDownloaderTest, ServerIgnoringRangesIsCaughtByTheDigest) {
+// A server that ignores byte ranges (200 and the whole file, as simple file
+// servers answer) cannot split the package: range 0 keeps its answer to the
+// end, the other range writes nothing, and the package arrives in one run.
+TEST_F(CMTCurlDownloaderTest, ServerIgnoringRangesIsReadAsOneStream) {
+    struct Case {
+        const char* name;
+        size_t size;
+        std::string query;
+        std::string resumedRange;  // a request the run must have made, if any
+    };
+    const std::vector<Case> cases = {
+        {"two ranges planned", 20971520 + 10, "norange=1", ""},
+        {"one range planned", 3 * 1048576, "norange=1", ""},
+        // The stream breaks after 3,000,000 bytes; the next attempt asks for
+        // everything after them, to the end of the package, gets the whole
+        // file again and skips what it holds.
+        {"the stream breaks", 20971520 + 10, "norange=1&drop=3000000&drop_times=1", "bytes=3000000-20971529"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.reset();
+        ServePackage(c.size, "p" + std::to_string(c.size) + ".bin");
+        EventRecorder local;
+        {
+            CMTCurlDownloader downloader(local.Callback(), Wide(PackageUrl(c.query)), Wide(Target()));
+            downloader.Start();
+            ASSERT_TRUE(local.WaitForEnd()) << local.Dump();
+            EXPECT_EQ(local.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_SUCCESS})) << local.Dump();
+            EXPECT_EQ(downloader.lastDigest(), md5);
+        }
+        EXPECT_EQ(Utils::FileMD5(Wide(Target())), md5);
+        EXPECT_TRUE(NoPartFiles());
+        const std::vector<std::string> ranges = GetRanges();
+        if (!c.resumedRange.empty()) {
+            EXPECT_NE(std::find(ranges.begin(), ranges.end(), c.resumedRange), ranges.end());
+        }
+        // Range 1, if it was asked for before range 0's answer came, is not
+        // asked again.
+        EXPECT_LE(ranges.size(), c.resumedRange.empty() ? 2u : 3u);
+    }
+}
+
+// The same against the standard library's own file server, which knows
+// nothing of byte ranges.
+TEST(CMTCurlDownloaderPlainServer, StandardLibraryFileServerIsReadAsOneStream) {
+    TempDir dir;
+    const std::string package = WriteRandomFile(dir / "pkg.bin", 20971520 + 10);
+    const std::string md5 = Utils::FileMD5(Wide(package));
+    const std::string folder = dir / ("www/pkg/" + md5);
+    std::filesystem::create_directories(Path(folder));
+    std::filesystem::copy_file(Path(package), Path(folder + "/pkg.bin"));
+    FaultServer server(dir / "www", FaultServer::Kind::Plain);
+    ASSERT_TRUE(server.ok());
+    EventRecorder events;
+    const std::string target = dir / "package.exe";
+    {
+        CMTCurlDownloader downloader(events.Callback(), Wide(server.Url("/pkg/" + md5 + "/pkg.bin")), Wide(target));
+        downloader.Start();
+        ASSERT_TRUE(events.WaitForEnd()) << events.Dump();
+        EXPECT_EQ(events.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_SUCCESS})) << events.Dump();
+        EXPECT_EQ(downloader.lastDigest(), md5);
+    }
+    EXPECT_EQ(Utils::FileMD5(Wide(target)), md5);
+    EXPECT_FALSE(Exists(target + "_0"));
+    EXPECT_FALSE(Exists(target + "_1"));
+    int gets = 0;
+    for (const auto& r : server.Requests()) {
+        if (r.method != "GET") continue;
+        ++gets;
+        EXPECT_FALSE(r.range.empty()) << "every request asked for a range";
+    }
+    EXPECT_GE(gets, 1);
+    EXPECT_LE(gets, 2);
+}
+
+// A 206 that starts elsewhere than asked (a cache serving another range):
+// that range stops at once without writing anything (33, no second attempt)
+// instead of spoiling the package, and the retried run asks for one range.
+TEST_F(CMTCurlDownloaderTest, AnswerWithAnotherRangeFailsThatRangeAtOnce) {
     ServePackage(20971520 + 10);
-    auto downloader = Downloader(PackageUrl("norange=1"));
+    auto downloader = Downloader(PackageUrl("range_from=0"));
     downloader->Start();
     ASSERT_TRUE(events.WaitForEnd(2)) << events.Dump();
-    EXPECT_EQ(events.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_ERROR, DL_CODE_RETRY, DL_CODE_START,
-                                                    DL_CODE_ERROR, DL_CODE_FAIL}))
+    EXPECT_EQ(events.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_RETRY, DL_CODE_START, DL_CODE_SUCCESS}))
         << events.Dump();
-    EXPECT_FALSE(Exists(Target()));
+    for (const auto& e : events.Events()) {
+        if (e.code == DL_CODE_RETRY) {
+            EXPECT_EQ(e.value, CURLE_RANGE_ERROR);
+        }
+    }
+    std::vector<std::string> ranges;
+    for (const auto& r : server->Requests()) {
+        if (r.method == "GET") ranges.push_back(r.range);
+    }
+    ASSERT_EQ(ranges.size(), 3u);
+    std::vector<std::string> firstRun(ranges.begin(), ranges.begin() + 2);
+    std::sort(firstRun.begin(), firstRun.end());
+    EXPECT_EQ(firstRun, (std::vector<std::string>{"bytes=0-10485764", "bytes=10485765-20971529"}));
+    // The second run resumes part 0 when the first had reported progress
+    // (the answer then starts before the range and is skipped up to it).
+    EXPECT_TRUE(ranges[2] == "bytes=0-20971529" || ranges[2] == "bytes=10485765-20971529") << ranges[2];
+    EXPECT_EQ(downloader->lastDigest(), md5);
+    EXPECT_EQ(Utils::FileMD5(Wide(Target())), md5);
+    EXPECT_TRUE(NoPartFiles());
 }
 
 TEST_F(CMTCurlDownloaderTest, LeftoversOfAnEarlierRunAreDeletedAtConstruction) {

@@ -78,9 +78,17 @@ std::string FreshLog(const std::string& path) {
 }
 }  // namespace
 
-FaultServer::FaultServer(const std::string& root)
+namespace {
+std::vector<std::string> FaultServerArgs(const std::string& root, const std::string& log, FaultServer::Kind kind) {
+    std::vector<std::string> args = {"python3", Script("fault_server.py"), "--root", root, "--log", log};
+    if (kind == FaultServer::Kind::Plain) args.push_back("--plain");
+    return args;
+}
+}  // namespace
+
+FaultServer::FaultServer(const std::string& root, Kind kind)
     : m_log(FreshLog(root + "/../fault_requests.log")),
-      m_process({"python3", Script("fault_server.py"), "--root", root, "--log", root + "/../fault_requests.log"}) {
+      m_process(FaultServerArgs(root, root + "/../fault_requests.log", kind)) {
     const std::string& line = m_process.firstLine();
     if (line.rfind("PORT ", 0) == 0) m_port = std::atoi(line.c_str() + 5);
 }

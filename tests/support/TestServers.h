@@ -8,7 +8,9 @@
 //                  per-connection rate limit.
 //   FaultServer  - tools/testserver/fault_server.py: serves the files of a
 //                  folder and misbehaves as the address's query asks (see the
-//                  script's header), logging every request.
+//                  script's header), logging every request; or, plain, the
+//                  folder tree as the standard library's file server does
+//                  (no byte ranges).
 // Each server runs as a child process for the lifetime of its object; its
 // files live in a private folder. Check ok() before use.
 #include "ServerProcess.h"
@@ -45,7 +47,8 @@ struct LoggedRequest {
 
 class FaultServer {
 public:
-    explicit FaultServer(const std::string& root);
+    enum class Kind { Faults, Plain };
+    explicit FaultServer(const std::string& root, Kind kind = Kind::Faults);
     bool ok() const { return m_port != 0; }
     int port() const { return m_port; }
     // "http://127.0.0.1:<port>" + path

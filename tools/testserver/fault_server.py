@@ -4,7 +4,7 @@
 Serves the files of one folder on a free loopback port and misbehaves on
 request. Started by the tests themselves; Python 3 standard library only.
 
-    fault_server.py --root DIR [--log FILE]
+    fault_server.py --root DIR [--log FILE] [--plain]
 
 Prints "PORT <n>" on standard output once it listens, then serves until its
 standard input closes or it receives SIGTERM.
@@ -21,6 +21,8 @@ Query options (combine freely; they apply to the file addresses)
     head_length=N         report Content-Length N on HEAD
     nolength=1            send no Content-Length (GET bodies end at close)
     norange=1             ignore Range: always 200 with the whole file
+    range_from=N          answer a range request with 206 and the bytes from
+                          N to the end, whatever range was asked for
     gzip=1                GET body gzip-compressed, "Content-Encoding: gzip"
     drop=N                GET: close the connection after N body bytes
     stall=S&stall_at=N    GET: after N body bytes, send nothing for S seconds
@@ -29,11 +31,19 @@ Query options (combine freely; they apply to the file addresses)
                           that starts at byte N or later (one part of a
                           multi-part download)
     times=K               the GET faults above (get_status, drop, stall,
-                          rate, gzip, norange) apply only to the first K GETs
-                          of this exact address; later GETs are served normally
+                          rate, gzip, norange, range_from) apply only to the
+                          first K GETs of this exact address; later GETs are
+                          served normally
+    drop_times=K          drop applies only to the first K GETs of this exact
+                          address, whatever times says for the other faults
 
 With --log every request is appended as one JSON line:
     {"method", "path", "range", "accept_encoding", "user_agent"}
+
+With --plain none of the above: the folder tree under DIR is served by the
+standard library's own file handler, unchanged, as "python3 -m http.server"
+serves it (it ignores Range and answers 200 with the whole file); only the
+log, the port line and the way to stop are this script's.
 """
 import argparse
 import gzip
@@ -43,7 +53,7 @@ import socket
 import threading
 import time
 import urllib.parse
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from http.server import BaseHTTPRequestHandler, SimpleHTTPRequestHandler, ThreadingHTTPServer
 
 from server_stop import call_on_stop
 
@@ -155,20 +165,20 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
 
     def faults_active(self, query):
+        """(whether the GET faults apply, how many GETs of this exact address
+        they were eligible for, this one included)."""
         if "only_from" in query:
             header = self.headers.get("Range") or ""
             start = header[len("bytes="):].split("-")[0] if header.startswith("bytes=") else ""
             if not start.isdigit() or int(start) < int(query["only_from"]):
-                return False
-        if "times" not in query:
-            return True
-        key = self.path
+                return False, 0
         with COUNT_LOCK:
-            GET_COUNTS[key] = GET_COUNTS.get(key, 0) + 1
-            return GET_COUNTS[key] <= int(query["times"])
+            GET_COUNTS[self.path] = GET_COUNTS.get(self.path, 0) + 1
+            count = GET_COUNTS[self.path]
+        return "times" not in query or count <= int(query["times"]), count
 
     def serve_get(self, path, query):
-        faulty = self.faults_active(query)
+        faulty, count = self.faults_active(query)
         if faulty and "get_status" in query:
             return self.simple(int(query["get_status"]), False)
         with open(path, "rb") as f:
@@ -183,6 +193,8 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
+        if rng and faulty and "range_from" in query:
+            rng = (min(int(query["range_from"]), size - 1), size - 1)
         if rng:
             first, last = rng
             data = data[first:last + 1]
@@ -201,7 +213,10 @@ class Handler(BaseHTTPRequestHandler):
         else:
             self.send_header("Content-Length", str(len(data)))
         self.end_headers()
-        self.send_body(data, query if faulty else {})
+        body_faults = dict(query) if faulty else {}
+        if "drop_times" in query and count > int(query["drop_times"]):
+            body_faults.pop("drop", None)
+        self.send_body(data, body_faults)
 
     def send_body(self, data, query):
         drop = int(query["drop"]) if "drop" in query else None
@@ -237,6 +252,32 @@ class Handler(BaseHTTPRequestHandler):
             self.close_connection = True
 
 
+class PlainHandler(SimpleHTTPRequestHandler):
+    """The standard library's file handler; it only logs what it is asked."""
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, directory=ROOT, **kwargs)
+
+    def log_message(self, fmt, *args):
+        pass
+
+    def log_and(self, serve):
+        log_request({
+            "method": self.command,
+            "path": self.path,
+            "range": self.headers.get("Range"),
+            "accept_encoding": self.headers.get("Accept-Encoding"),
+            "user_agent": self.headers.get("User-Agent"),
+        })
+        serve()
+
+    def do_HEAD(self):
+        self.log_and(super().do_HEAD)
+
+    def do_GET(self):
+        self.log_and(super().do_GET)
+
+
 class Server(ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
@@ -247,11 +288,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", required=True)
     parser.add_argument("--log")
+    parser.add_argument("--plain", action="store_true")
     args = parser.parse_args()
     ROOT = os.path.abspath(args.root)
     LOG_PATH = args.log
 
-    server = Server(("127.0.0.1", 0), Handler)
+    server = Server(("127.0.0.1", 0), PlainHandler if args.plain else Handler)
     print("PORT %d" % server.server_address[1], flush=True)
 
     # shutdown() waits for serve_forever to return, so it must not run on the

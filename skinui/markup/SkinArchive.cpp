@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "platform/ThreadLocale.h"
+#include "utils/Log.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -31,65 +32,75 @@ bool EqualsFolded(std::wstring_view a, std::wstring_view b)
     return true;
 }
 
-uint32_t Crc32(const uint8_t* data, size_t size)
+// Unpacks the current entry, `size` bytes as its header declares, into
+// `kept` (then exactly that long), or into a scratch buffer that is dropped
+// when the entry is not kept: the reader's own skip loses its place in a
+// solid block read from memory. False, with the reason, unless every
+// declared byte unpacks.
+bool UnpackEntry(archive* reader, uint64_t size, std::span<uint8_t> kept, std::wstring& why)
 {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-uint64_t ReadLe(const uint8_t* p, int bytes)
-{
-    uint64_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | p[i];
-    return value;
-}
-
-// The 32-byte signature header names where the archive's header lies and
-// how long it is; the reader allocates that length up front. A damaged or
-// hostile header could ask for terabytes, so it is checked here first: its
-// own checksum, and a header that lies inside the data.
-bool PlausibleSignatureHeader(std::span<const uint8_t> bytes)
-{
-    static constexpr uint8_t kSignature[6] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C};
-    if (bytes.size() < 32 || !std::equal(kSignature, kSignature + 6, bytes.data())) return false;
-    if (Crc32(bytes.data() + 12, 20) != ReadLe(bytes.data() + 8, 4)) return false;
-    const uint64_t offset = ReadLe(bytes.data() + 12, 8), size = ReadLe(bytes.data() + 20, 8);
-    const uint64_t room = bytes.size() - 32;
-    return offset <= room && size <= room - offset;
-}
-
-bool Drain(archive* reader, uint64_t size)
-{
-    std::vector<uint8_t> scratch(64 * 1024);
+    std::vector<uint8_t> scratch(kept.empty() ? static_cast<size_t>(std::min<uint64_t>(size, 64 * 1024)) : 0);
     uint64_t got = 0;
-    for (;;) {
-        const la_ssize_t n = archive_read_data(reader, scratch.data(), scratch.size());
-        if (n < 0) return false;
-        if (n == 0) return got == size;
+    while (got < size) {
+        const std::span<uint8_t> into =
+            kept.empty() ? std::span<uint8_t>(scratch).first(static_cast<size_t>(std::min<uint64_t>(scratch.size(), size - got)))
+                         : kept.subspan(static_cast<size_t>(got));
+        const la_ssize_t n = archive_read_data(reader, into.data(), into.size());
+        if (n < 0) {
+            const char* message = archive_error_string(reader);
+            why = message ? platform::Utf8ToWide(message) : std::wstring(L"it cannot be unpacked");
+            return false;
+        }
+        if (n == 0) {
+            why = L"it unpacks to " + std::to_wstring(got) + L" of the " + std::to_wstring(size) + L" bytes it declares";
+            return false;
+        }
         got += static_cast<uint64_t>(n);
     }
+    return true;
+}
+
+void Refuse(const std::wstring& why, std::wstring* whyNot)
+{
+    UTILS_LOG(L"the skin archive is refused: %s", why.c_str());
+    if (whyNot) *whyNot = why;
 }
 
 }  // namespace
 
-std::unique_ptr<SkinArchive> SkinArchive::OpenFromMemory(std::span<const uint8_t> bytes)
+void SkinArchive::StopAt(const std::wstring& name, std::wstring why)
 {
-    if (!PlausibleSignatureHeader(bytes)) return nullptr;
+    m_truncated = true;
+    m_damage = L"\"" + name + L"\": " + why;
+    UTILS_LOG(L"the skin archive is damaged at %s; the entries before it stay usable", m_damage.c_str());
+}
+
+std::unique_ptr<SkinArchive> SkinArchive::OpenFromMemory(std::span<const uint8_t> bytes, std::wstring* whyNot)
+{
+    // Everything the reader would size its buffers from is judged first.
+    if (bytes.size() > kMaxArchiveBytes) {
+        Refuse(L"it takes " + std::to_wstring(bytes.size()) + L" bytes; at most " + std::to_wstring(kMaxArchiveBytes) +
+                   L" are allowed",
+               whyNot);
+        return nullptr;
+    }
+    if (std::wstring why = CheckSkinArchive(bytes, kLimits); !why.empty()) {
+        Refuse(why, whyNot);
+        return nullptr;
+    }
     // Entry names are UTF-16 in the archive; the reader converts them
     // through the thread's locale, which must be able to hold Chinese.
     platform::ScopedUtf8Locale utf8Names;
     archive* reader = archive_read_new();
     archive_read_support_format_7zip(reader);
     if (archive_read_open_memory(reader, bytes.data(), bytes.size()) != ARCHIVE_OK) {
+        const char* message = archive_error_string(reader);
+        Refuse(message ? platform::Utf8ToWide(message) : std::wstring(L"it cannot be read"), whyNot);
         archive_read_free(reader);
         return nullptr;
     }
     auto result = std::unique_ptr<SkinArchive>(new SkinArchive());
-    uint64_t total = 0, scanned = 0;
+    uint64_t unpacked = 0;
     uint32_t index = 0;
     bool parsedHeader = false;
     for (;; ++index) {
@@ -97,12 +108,15 @@ std::unique_ptr<SkinArchive> SkinArchive::OpenFromMemory(std::span<const uint8_t
         const int status = archive_read_next_header(reader, &entry);
         if (status == ARCHIVE_EOF) break;
         if (status < ARCHIVE_WARN) {
+            const char* message = archive_error_string(reader);
+            const std::wstring why = message ? platform::Utf8ToWide(message) : std::wstring(L"it cannot be read");
             // No header at all: the data is not a readable archive.
             if (!parsedHeader) {
+                Refuse(why, whyNot);
                 archive_read_free(reader);
                 return nullptr;
             }
-            result->m_truncated = true;
+            result->StopAt(L"entry " + std::to_wstring(index), why);
             break;
         }
         parsedHeader = true;
@@ -114,42 +128,52 @@ std::unique_ptr<SkinArchive> SkinArchive::OpenFromMemory(std::span<const uint8_t
         item.nameLength = item.name.size() + 1;
         item.index = index;
         item.size = archive_entry_size_is_set(entry) ? static_cast<uint64_t>(archive_entry_size(entry)) : 0;
-        item.kept = item.size <= kMaxKeptEntryBytes && total + item.size <= kMaxTotalBytes;
-        if (!item.kept) {
-            // Decoded into a scratch buffer and dropped: the reader's own skip
-            // loses its place in a solid block read from memory.
-            if (scanned + item.size > kMaxScannedBytes || !Drain(reader, item.size)) {
-                result->m_truncated = true;
-                break;
-            }
-            scanned += item.size;
-            result->m_entries.push_back(std::move(item));
-            continue;
+        item.kept = item.size <= kMaxKeptEntryBytes;
+        // The header was judged before, but the reader's own reading of it
+        // is what sizes the buffers here: hold it to the same bound.
+        std::wstring why;
+        if (item.size > kLimits.maxUnpackedBytes - unpacked) {
+            why = L"with it the entries unpack to more than " + std::to_wstring(kLimits.maxUnpackedBytes) + L" bytes";
+        } else {
+            if (item.kept) item.bytes.resize(static_cast<size_t>(item.size));
+            (void)UnpackEntry(reader, item.size, item.bytes, why);
         }
-        item.bytes.resize(static_cast<size_t>(item.size));
-        la_ssize_t got = item.size ? archive_read_data(reader, item.bytes.data(), item.bytes.size()) : 0;
-        if (got < 0 || static_cast<uint64_t>(got) != item.size) {
-            result->m_truncated = true;
+        if (!why.empty()) {
+            item.kept = false;
+            item.bytes = {};
+            item.damage = why;
+            result->StopAt(item.name, why);
+            result->m_entries.push_back(std::move(item));
             break;
         }
-        total += item.size;
-        scanned += item.size;
+        unpacked += item.size;
         result->m_entries.push_back(std::move(item));
     }
     archive_read_free(reader);
     if (!parsedHeader && result->m_entries.empty()) {
         // An archive with no entries is still an archive; libarchive reports
         // EOF at once for it, and also for data it could not recognise.
+        Refuse(L"it holds no entry", whyNot);
         return nullptr;
     }
     return result;
 }
 
-std::unique_ptr<SkinArchive> SkinArchive::OpenFromFile(const std::wstring& path)
+std::unique_ptr<SkinArchive> SkinArchive::OpenFromFile(const std::wstring& path, std::wstring* whyNot)
 {
+    const int64_t size = platform::FileSize(path);
+    if (size > static_cast<int64_t>(kMaxArchiveBytes)) {
+        Refuse(L"the file takes " + std::to_wstring(size) + L" bytes; at most " + std::to_wstring(kMaxArchiveBytes) +
+                   L" are allowed",
+               whyNot);
+        return nullptr;
+    }
     std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes)) return nullptr;
-    return OpenFromMemory({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+    if (!platform::ReadWholeFile(path, bytes)) {
+        Refuse(L"the file cannot be read", whyNot);
+        return nullptr;
+    }
+    return OpenFromMemory({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, whyNot);
 }
 
 int SkinArchive::Find(std::wstring_view name) const

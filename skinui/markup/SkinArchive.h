@@ -2,6 +2,8 @@
 // A 7z skin archive, decompressed completely when opened; look-ups and reads
 // afterwards touch memory only. Entries keep archive order; directories are
 // left out. Owned by the skin source (or a caller); used on the UI thread.
+#include "skinui/markup/SkinArchiveCheck.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,14 +16,25 @@ namespace SkinUI {
 
 class SkinArchive {
 public:
-    // A single entry larger than this is listed with its size but its bytes
-    // are not kept (no layout or image may be that large anyway); the sum of
-    // kept bytes is bounded too, so a crafted archive cannot exhaust memory.
-    static constexpr uint64_t kMaxKeptEntryBytes = uint64_t{16} << 20;
-    static constexpr uint64_t kMaxTotalBytes = uint64_t{256} << 20;
-    // Decoding stops (as for a damaged entry) once this much has been
-    // decompressed, kept or not: a tiny archive can expand without limit.
-    static constexpr uint64_t kMaxScannedBytes = uint64_t{512} << 20;
+    // What an archive may declare before anything is unpacked; past these it
+    // is refused whole. Generous: the installer's own skin has 64 entries,
+    // unpacks to 64 KiB and uses a 64 KiB dictionary. Together they keep an
+    // open within about 64 MiB, whatever the archive: its own bytes, what
+    // is kept (at most all that is unpacked), and the decoder's memory (the
+    // part of the dictionary the unpacked bytes pass through, or the model).
+    static constexpr SkinArchiveLimits kLimits{
+        .maxEntries = 10000,
+        .maxUnpackedBytes = uint64_t{16} << 20,
+        .maxDictionary = uint64_t{64} << 20,
+        .maxModelMemory = uint64_t{16} << 20,
+        .maxHeaderBytes = uint64_t{4} << 20,
+    };
+    // A larger archive cannot be within the limits (stored entries take no
+    // less room packed than unpacked): refused unread.
+    static constexpr uint64_t kMaxArchiveBytes = kLimits.maxUnpackedBytes + kLimits.maxHeaderBytes;
+    // The skin source refuses any larger file, so a larger entry is listed
+    // with its size but its bytes are not kept.
+    static constexpr uint64_t kMaxKeptEntryBytes = 4194304;
 
     struct Entry {
         std::wstring name;   // "/" separators
@@ -30,12 +43,17 @@ public:
         uint64_t size;       // uncompressed size
         std::vector<uint8_t> bytes;  // empty when not kept
         bool kept;
+        std::wstring damage;  // why the bytes could not be unpacked; empty if they could
     };
 
-    // Null when the data is not an archive that can be parsed. An entry that
-    // fails to decode ends the scan; the entries before it stay usable.
-    [[nodiscard]] static std::unique_ptr<SkinArchive> OpenFromMemory(std::span<const uint8_t> bytes);
-    [[nodiscard]] static std::unique_ptr<SkinArchive> OpenFromFile(const std::wstring& path);
+    // Null when the data is not an archive that can be parsed or declares
+    // more than kLimits; the reason goes to the trace and to `whyNot`. An
+    // entry that fails to unpack ends the scan: it stays listed with its
+    // damage, the entries before it stay usable, those after it are absent.
+    [[nodiscard]] static std::unique_ptr<SkinArchive> OpenFromMemory(std::span<const uint8_t> bytes,
+                                                                   std::wstring* whyNot = nullptr);
+    [[nodiscard]] static std::unique_ptr<SkinArchive> OpenFromFile(const std::wstring& path,
+                                                                 std::wstring* whyNot = nullptr);
 
     const std::vector<Entry>& Entries() const { return m_entries; }
     // Position in Entries() of the entry named `name` ("\" counts as "/",
@@ -44,12 +62,17 @@ public:
     // Copies the entry's bytes into `out`; false when the index is out of
     // range or the entry's bytes were not kept.
     [[nodiscard]] bool Read(int position, std::vector<uint8_t>& out) const;
-    // True when the scan stopped at an entry that could not be decoded.
+    // True when the scan stopped at an entry that could not be decoded;
+    // Damage() then says where and why.
     bool Truncated() const { return m_truncated; }
+    const std::wstring& Damage() const { return m_damage; }
 
 private:
+    void StopAt(const std::wstring& name, std::wstring why);
+
     std::vector<Entry> m_entries;
     bool m_truncated = false;
+    std::wstring m_damage;
 };
 
 }  // namespace SkinUI

@@ -3,6 +3,7 @@
 #include "platform/Text.h"
 #include "skinui/markup/SkinSource.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <cwchar>
 
@@ -108,7 +109,15 @@ bool CSkinMarkup::Parse()
     m_errorMessage.clear();
     m_errorLocation.clear();
     wchar_t* p = m_text.data();
-    return ParseLevel(p, 0, 0);
+    if (!ParseLevel(p, 0, 0)) return false;
+    // A text without elements parses, but no tree can be built from it:
+    // leave the reason where a failed build looks for one.
+    if (m_elements.size() < 2) {
+        const bool cutShort = p < m_text.data() + m_text.size() - 1;
+        m_errorMessage = cutShort ? L"No element before a null character (not a text file?)" : L"No element in the document";
+        m_errorLocation = std::wstring(p, std::min<size_t>(std::wcslen(p), 49));
+    }
+    return true;
 }
 
 bool CSkinMarkup::ParseLevel(wchar_t*& p, uint32_t parent, int depth)

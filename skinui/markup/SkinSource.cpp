@@ -1,11 +1,16 @@
 #include "skinui/markup/SkinSource.h"
 
 #include "platform/FileSystem.h"
+#include "utils/Log.h"
 
 #include <memory>
 #include <mutex>
 
 namespace SkinUI {
+
+static_assert(SkinArchive::kMaxKeptEntryBytes == SkinSource::kMaxFileBytes,
+              "the archive keeps exactly the entries the source may hand out");
+
 namespace {
 
 struct Settings {
@@ -162,19 +167,26 @@ bool SkinSource::ReadFile(std::wstring_view name, std::vector<uint8_t>& bytes, s
     const int position = archive->Find(name);
     if (position < 0) {
         error = L"Could not find ziped file";
+        // A skin may name files it does not ship; that alone is no fault.
+        // An entry lost to damage further on in the archive is.
+        if (archive->Truncated())
+            UTILS_LOG(L"%s: %s; the archive is damaged at %s", std::wstring(name).c_str(), error.c_str(),
+                      archive->Damage().c_str());
         return false;
     }
-    const uint64_t size = archive->Entries()[static_cast<size_t>(position)].size;
-    if (size == 0) {
+    const SkinArchive::Entry& entry = archive->Entries()[static_cast<size_t>(position)];
+    if (entry.size == 0) {
         error = L"File is empty";
         return false;
     }
-    if (size > kMaxFileBytes) {
+    if (entry.size > kMaxFileBytes) {
         error = L"File too large";
         return false;
     }
     if (!archive->Read(position, bytes)) {
         error = L"Could not unzip file";
+        UTILS_LOG(L"%s: %s: %s", std::wstring(name).c_str(), error.c_str(),
+                  entry.damage.empty() ? L"its bytes were not kept" : entry.damage.c_str());
         return false;
     }
     return true;

@@ -38,7 +38,8 @@ public:
     // Reads one skin file by the rules of the skin source. On failure returns
     // false and sets `error` to one of "Error opening file", "File is empty",
     // "File too large", "Could not read file", "Error opening zip file",
-    // "Could not find ziped file", "Could not unzip file".
+    // "Could not find ziped file", "Could not unzip file". When damage in the
+    // archive is the cause, the trace says so beside the text.
     [[nodiscard]] static bool ReadFile(std::wstring_view name, std::vector<uint8_t>& bytes, std::wstring& error);
 };
 

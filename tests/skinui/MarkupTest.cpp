@@ -168,11 +168,29 @@ TEST(Markup, LoadFromMemoryEncodings)
     }
 }
 
-TEST(Markup, EmptyDocumentHasNoRoot)
+TEST(Markup, EmptyDocumentHasNoRootAndSaysSo)
 {
+    // The dialect accepts a text without elements, but a build finds no tree
+    // in it; the last error says why, so the failed build can.
+    struct Case {
+        std::string bytes;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {"  <?xml version=\"1.0\"?> <!-- only a comment --> ", L"No element in the document"},
+        {"", L"No element in the document"},
+        {" \r\n\t", L"No element in the document"},
+        {std::string("\0\0\0\x01<Window/>", 13), L"No element before a null character (not a text file?)"},
+    };
+    for (const Case& c : cases) {
+        CSkinMarkup doc;
+        EXPECT_TRUE(doc.LoadFromMem({reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()}));
+        EXPECT_FALSE(doc.GetRoot().IsValid());
+        EXPECT_EQ(doc.GetLastErrorMessage(), c.message) << c.bytes.size() << " bytes";
+    }
     CSkinMarkup doc;
-    EXPECT_TRUE(doc.Load(L"  <?xml version=\"1.0\"?> <!-- only a comment --> "));
-    EXPECT_FALSE(doc.GetRoot().IsValid());
+    ASSERT_TRUE(doc.Load(L"<a/>"));
+    EXPECT_EQ(doc.GetLastErrorMessage(), L"") << "a document with a root has no error";
 }
 
 }  // namespace

@@ -209,8 +209,8 @@ TEST_F(SkinSourceTest, CorruptAndTruncatedArchivesNeverCrash)
 
 TEST_F(SkinSourceTest, HugeEntriesAreListedButNotKept)
 {
-    // 20 MiB of zeros packs into a few kilobytes.
-    dir.Write("big/huge.bin", std::string(20u << 20, '\0'));
+    // 12 MiB of zeros packs into a few kilobytes.
+    dir.Write("big/huge.bin", std::string(12u << 20, '\0'));
     dir.Write("big/small.xml", "<a/>");
     ASSERT_TRUE(Make7z(dir.Path() / "big", "../big.7z", {"huge.bin", "small.xml"}));
     const std::string bytes = ReadBytes(dir / "big.7z");
@@ -219,7 +219,7 @@ TEST_F(SkinSourceTest, HugeEntriesAreListedButNotKept)
     ASSERT_TRUE(archive);
     const int huge = archive->Find(L"huge.bin");
     ASSERT_GE(huge, 0);
-    EXPECT_EQ(archive->Entries()[static_cast<size_t>(huge)].size, 20u << 20);
+    EXPECT_EQ(archive->Entries()[static_cast<size_t>(huge)].size, 12u << 20);
     EXPECT_FALSE(archive->Entries()[static_cast<size_t>(huge)].kept) << "not held in memory";
     std::vector<uint8_t> out;
     EXPECT_FALSE(archive->Read(huge, out));
@@ -256,8 +256,15 @@ TEST_F(SkinSourceTest, DecodeFailurePartWayKeepsTheEntriesBefore)
     ASSERT_GE(damaged->Entries().size(), 1u);
     EXPECT_EQ(damaged->Entries()[0].name, L"a.txt");
     EXPECT_EQ(std::string(damaged->Entries()[0].bytes.begin(), damaged->Entries()[0].bytes.end()), a);
-    EXPECT_EQ(damaged->Entries().size(), 1u) << "the damaged entry and those after it are dropped";
+    ASSERT_EQ(damaged->Entries().size(), 2u) << "the damaged entry stays listed";
+    EXPECT_TRUE(damaged->Entries()[0].damage.empty());
+    EXPECT_EQ(damaged->Entries()[1].name, L"b.txt");
+    EXPECT_FALSE(damaged->Entries()[1].kept);
+    EXPECT_FALSE(damaged->Entries()[1].damage.empty()) << "and says what is wrong with it";
+    std::vector<uint8_t> out;
+    EXPECT_FALSE(damaged->Read(1, out));
     EXPECT_TRUE(damaged->Truncated());
+    EXPECT_NE(damaged->Damage().find(L"b.txt"), std::wstring::npos);
 }
 
 }  // namespace

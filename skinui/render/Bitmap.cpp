@@ -1,5 +1,7 @@
 #include "skinui/render/Bitmap.h"
 
+#include "skinui/render/PartPatternCache.h"
+
 #include <cairo.h>
 
 #include <atomic>
@@ -29,7 +31,12 @@ CBitmap::CBitmap(cairo_surface_t* surface, int width, int height)
     Clear();
 }
 
-CBitmap::~CBitmap() { cairo_surface_destroy(m_surface); }
+CBitmap::~CBitmap()
+{
+    // Cached patterns hold references to the pixels; they go with the bitmap.
+    PartPatternCache::ForgetBitmap(m_serial);
+    cairo_surface_destroy(m_surface);
+}
 
 uint32_t* CBitmap::Row(int y)
 {

@@ -1,5 +1,6 @@
 #include "skinui/render/Canvas.h"
 
+#include "skinui/render/PartPatternCache.h"
 #include "skinui/render/TextLayoutCache.h"
 #include "skinui/render/TextStyle.h"
 
@@ -8,8 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <tuple>
 
 namespace SkinUI {
 namespace {
@@ -49,45 +48,6 @@ void SetPenStyle(cairo_t* cr, int style, double width)
     case kPenDashDotDot: { const double d[] = {3 * u, u, u, u, u, u}; cairo_set_dash(cr, d, 6, 0); break; }
     default: cairo_set_dash(cr, nullptr, 0, 0); break;
     }
-}
-
-// Patterns over parts of images (nine-patch pieces, sources), kept between
-// paints so that a repaint creates none. Keyed by the bitmap's serial; each
-// pattern holds a reference to its bitmap's pixels, so an entry never points
-// at freed memory, and the cache is emptied whole when it grows past its bound.
-class PartPatternCache {
-public:
-    static constexpr size_t kMaxEntries = 256;
-    ~PartPatternCache() { Clear(); }
-    cairo_pattern_t* Get(const CBitmap& bitmap, const UIRect& src, bool repeat)
-    {
-        const Key key{bitmap.Serial(), src.left, src.top, src.right, src.bottom, repeat};
-        if (auto it = m_entries.find(key); it != m_entries.end()) return it->second;
-        if (m_entries.size() >= kMaxEntries) Clear();
-        cairo_surface_t* part =
-            cairo_surface_create_for_rectangle(bitmap.Surface(), src.left, src.top, src.Width(), src.Height());
-        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(part);
-        cairo_surface_destroy(part);
-        cairo_pattern_set_extend(pattern, repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
-        cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
-        m_entries.emplace(key, pattern);
-        return pattern;
-    }
-
-private:
-    using Key = std::tuple<uint64_t, int, int, int, int, bool>;
-    void Clear()
-    {
-        for (auto& [key, pattern] : m_entries) cairo_pattern_destroy(pattern);
-        m_entries.clear();
-    }
-    std::map<Key, cairo_pattern_t*> m_entries;
-};
-
-cairo_pattern_t* PartPattern(const CBitmap& bitmap, const UIRect& src, bool repeat)
-{
-    thread_local PartPatternCache cache;
-    return cache.Get(bitmap, src, repeat);
 }
 
 }  // namespace
@@ -212,7 +172,7 @@ void CRenderCanvas::DrawPiece(const TImageInfo& image, const UIRect& src, const 
         cairo_set_source_surface(m_cr, image.bitmap->Surface(), dst.left - src.left, dst.top - src.top);
         cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_NEAREST);
     } else {
-        cairo_pattern_t* pattern = PartPattern(*image.bitmap, src, xtiled || ytiled);
+        cairo_pattern_t* pattern = PartPatternCache::Get(*image.bitmap, src, xtiled || ytiled);
         const double sx = xtiled ? 1.0 : double(src.Width()) / dst.Width();
         const double sy = ytiled ? 1.0 : double(src.Height()) / dst.Height();
         cairo_matrix_t matrix;

@@ -3,7 +3,10 @@
 #include "skinui/builder/SkinBuilder.h"
 #include "skinui/core/VerticalLayoutUI.h"
 #include "skinui/manager/UIManager.h"
+#include "skinui/markup/SkinSource.h"
+#include "skinui/render/PartPatternCache.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -165,6 +168,31 @@ TEST(Manager, ReplacedTreeLivesUntilTheNextAsyncPass)
     manager.ProcessAsyncNotifications();
     EXPECT_TRUE(firstGone);
     EXPECT_FALSE(secondGone);
+}
+
+TEST(Manager, DestroyingAWindowFreesItsImagesPixels)
+{
+    // Stretched nine-patch pieces are drawn through cached patterns, which
+    // hold the image's pixels; the window's end must let go of them.
+    SkinSource::Reset();
+    SkinSource::SetResourcePath(L"" ZX_DEMO_SKIN_DIR);
+    auto window = Window(L"<Window size=\"120,90\"><VerticalLayout bkimage=\"file='res/bg.png' corner='3,3,3,3'\"/>"
+                         L"</Window>");
+    ASSERT_TRUE(window->Paint());
+    const TImageInfo* image = window->GetImage(L"res/bg.png");
+    ASSERT_TRUE(image && image->bitmap);
+    const uint64_t serial = image->bitmap->Serial();
+    ASSERT_GT(PartPatternCache::EntriesFor(serial), 0u) << "the paint cached patterns of the image";
+
+    static cairo_user_data_key_t key;
+    bool pixelsFreed = false;
+    ASSERT_EQ(cairo_surface_set_user_data(image->bitmap->Surface(), &key, &pixelsFreed,
+                                          [](void* flag) { *static_cast<bool*>(flag) = true; }),
+              CAIRO_STATUS_SUCCESS);
+    window.reset();
+    EXPECT_TRUE(pixelsFreed) << "the image's pixels outlived its window";
+    EXPECT_EQ(PartPatternCache::EntriesFor(serial), 0u);
+    SkinSource::Reset();
 }
 
 }  // namespace

@@ -4,11 +4,17 @@
 #include "skinui/render/Canvas.h"
 #include "skinui/render/Font.h"
 #include "skinui/render/ImageDecoder.h"
+#include "skinui/render/PartPatternCache.h"
 #include "skinui/render/TextLayoutCache.h"
 #include "skinui/render/TextStyle.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <pango/pango.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using namespace SkinUI;
 using namespace SkinUITest;
@@ -176,6 +182,54 @@ TEST(Canvas, SourcePaintRectFadeAndTiling)
     EXPECT_EQ(bitmap->Pixel(4, 1), 0xFF0000FFu);
     EXPECT_EQ(bitmap->Pixel(5, 1), 0u) << "outside the paint rectangle";
     EXPECT_LE(ColorDistance(bitmap->Pixel(3, 2), 0x80800000u), 1) << "constant alpha";
+}
+
+TEST(Canvas, PatternsOfABitmapGoWithItOnEveryThread)
+{
+    auto image = ImageFromPixels(4, 4, [](int x, int y) { return (x + y) % 2 ? 0xFF00FF00u : 0xFF0000FFu; });
+    ASSERT_TRUE(image);
+    const uint64_t serial = image->bitmap->Serial();
+    static cairo_user_data_key_t key;
+    bool pixelsFreed = false;
+    ASSERT_EQ(cairo_surface_set_user_data(image->bitmap->Surface(), &key, &pixelsFreed,
+                                          [](void* flag) { *static_cast<bool*>(flag) = true; }),
+              CAIRO_STATUS_SUCCESS);
+    auto draw = [&image] {
+        auto target = CBitmap::Create(16, 16);
+        CRenderCanvas canvas(*target);
+        ImageDrawParams stretched;
+        stretched.dest = {0, 0, 16, 16};
+        stretched.corners = {1, 1, 1, 1};
+        canvas.DrawImage(*image, stretched, {0, 0, 16, 16});
+    };
+    draw();
+    const size_t own = PartPatternCache::EntriesFor(serial);
+    ASSERT_GT(own, 0u);
+    // Another painting thread keeps a cache of its own while it lives.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool drawn = false, released = false;
+    std::thread painter([&] {
+        draw();
+        std::unique_lock guard(lock);
+        drawn = true;
+        changed.notify_all();
+        changed.wait(guard, [&] { return released; });
+    });
+    {
+        std::unique_lock guard(lock);
+        changed.wait(guard, [&] { return drawn; });
+    }
+    EXPECT_EQ(PartPatternCache::EntriesFor(serial), 2 * own);
+    image.reset();
+    EXPECT_TRUE(pixelsFreed) << "cached patterns kept the pixels of a destroyed bitmap";
+    EXPECT_EQ(PartPatternCache::EntriesFor(serial), 0u);
+    {
+        std::lock_guard guard(lock);
+        released = true;
+    }
+    changed.notify_all();
+    painter.join();
 }
 
 TEST(Canvas, RoundClipAndBorders)

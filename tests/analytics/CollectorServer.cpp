@@ -8,9 +8,6 @@
 #ifndef ZX_COLLECTOR_SERVER_SCRIPT
 #error "ZX_COLLECTOR_SERVER_SCRIPT must name tools/collector-server/collector_server.py"
 #endif
-#ifndef ZX_COLLECTOR_ENDPOINT_SCRIPT
-#error "ZX_COLLECTOR_ENDPOINT_SCRIPT must name tests/analytics/collector_endpoint.py"
-#endif
 
 namespace testsupport {
 namespace {
@@ -44,7 +41,7 @@ std::string HttpGet(const std::string& url, long* status, const std::string& caF
 
 CollectorServer::CollectorServer(const std::string& tlsFolder) {
     curl_global_init(CURL_GLOBAL_ALL);
-    std::vector<std::string> argv{"python3", ZX_COLLECTOR_ENDPOINT_SCRIPT, ZX_COLLECTOR_SERVER_SCRIPT};
+    std::vector<std::string> argv{"python3", ZX_COLLECTOR_SERVER_SCRIPT};
     if (!tlsFolder.empty()) {
         argv.insert(argv.end(), {"--tls-localhost", tlsFolder});
         m_caFile = tlsFolder + "/cert.pem";

@@ -223,7 +223,7 @@ class Collector:
     def __enter__(self):
         self.process = subprocess.Popen(
             [sys.executable, os.path.join(TOOLS, "collector-server", "collector_server.py")],
-            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True)
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         line = self.process.stdout.readline().strip()
         if not line.isdigit():
             self.__exit__()
@@ -233,6 +233,7 @@ class Collector:
 
     def __exit__(self, *exc):
         if self.process:
+            self.process.stdin.close()  # asks it to stop
             self.process.terminate()
             self.process.wait(timeout=15)
             self.process = None

@@ -20,21 +20,30 @@ Control (plain GET requests on the same port):
                                 error)
   /control/reset                forget everything and go back to normal
 
-With --tls-cert/--tls-key it serves https instead (for certificate checks).
+With --tls-cert/--tls-key it serves https instead (for certificate checks);
+--tls-localhost DIR makes a self-signed certificate for "localhost" in DIR
+(cert.pem, key.pem) with the openssl command and serves https with it. That
+certificate is its own authority, so a client can trust it alone.
 
 The chosen port is written as one line to standard output (and to the file
-given with --port-file) once the server listens.
+given with --port-file) once the server listens; a certificate it makes
+exists by then. It stops when its standard input closes or it receives
+SIGTERM, as the servers of tools/testserver do.
 """
 import argparse
 import base64
 import gzip
 import json
 import os
+import subprocess
 import sys
 import threading
 import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "testserver"))
+from server_stop import call_on_stop  # noqa: E402
 
 
 class State:
@@ -148,13 +157,27 @@ def exit_with_parent(parent):
             os._exit(0)
 
 
+def make_certificate(folder):
+    cert = os.path.join(folder, "cert.pem")
+    key = os.path.join(folder, "key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                    "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost",
+                    "-keyout", key, "-out", cert],
+                   check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return cert, key
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--port-file", default="")
     parser.add_argument("--tls-cert", default="", help="serve https with this certificate (PEM)")
     parser.add_argument("--tls-key", default="", help="and this private key (PEM)")
+    parser.add_argument("--tls-localhost", default="", metavar="DIR",
+                        help="make a self-signed certificate for localhost in DIR and serve https with it")
     args = parser.parse_args()
+    if args.tls_localhost:
+        args.tls_cert, args.tls_key = make_certificate(args.tls_localhost)
     server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
     if args.tls_cert:
         import ssl
@@ -169,6 +192,7 @@ def main():
             f.write(f"{port}\n")
         os.replace(tmp, args.port_file)
     threading.Thread(target=exit_with_parent, args=(os.getppid(),), daemon=True).start()
+    call_on_stop(lambda: os._exit(0))  # nothing to flush: the records live in memory
     print(port, flush=True)
     try:
         server.serve_forever()

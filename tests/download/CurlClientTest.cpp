@@ -250,7 +250,9 @@ TEST(CurlClientTls, SelfSignedCertificateIsRefused) {
 // A failing option is reported by its own code: OR-ing 43 (bad argument) and
 // 48 (unknown option) would give 59, an SSL error nothing here caused.
 TEST(CurlOptions, TheFirstFailingOptionGivesTheCode) {
-    const auto unknown = static_cast<CURLoption>(99999);
+    // A value of the option type that names no option; a number outside the
+    // type's values would be undefined behaviour of the test itself.
+    const CURLoption unknown = CURLOPT_LASTENTRY;
     struct Case {
         const char* name;
         std::vector<std::pair<CURLoption, long>> options;

@@ -13,6 +13,15 @@ __attribute__((noinline, no_sanitize("undefined"))) inline void StoreThroughNull
     *nowhere = 1;
 }
 
+// The crash must end the program as it would without the sanitizers: killed
+// by the signal, with no report. The address checker would otherwise take
+// over SIGSEGV, print a report and exit with status 1. Programs that install
+// the crash filter still get the signal, since the checker then installs no
+// handler of its own. The variable ASAN_OPTIONS still applies on top.
+extern "C" __attribute__((used)) const char* __asan_default_options() {
+    return "handle_segv=0";
+}
+
 // The crash filter sends its report from inside the signal handler, by
 // design and bounded by its alarm; in these programs the thread checker is
 // told not to list every call of that report that is not signal-safe. Its

@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
-# Cross-builds the 32-bit Windows programs into build-win32/ (or
-# $WIN32_BUILD_DIR): the libraries first (scripts/win32-deps.sh, cached), then
-# the engine, analytics, the entry and their tests with mingw-w64.
+# Cross-builds the Windows programs: the libraries first
+# (scripts/win32-deps.sh, cached), then the engine, analytics, the entry and
+# their tests with mingw-w64.
+#
+#   ZX_WIN_ARCH      i686 (default): the 32-bit product, into build-win32/
+#                    x86_64: the 64-bit test vehicle, into build-win64/
+#   WIN32_BUILD_DIR  another build folder
+# Further arguments go to CMake's configure step.
 set -euo pipefail
+trap 'echo "build-win32: failed (status $?) at line $LINENO: $BASH_COMMAND" >&2' ERR
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${WIN32_BUILD_DIR:-$root/build-win32}"
-prefix="$("$root/scripts/win32-deps.sh" | tail -1)"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" \
+arch="${ZX_WIN_ARCH:-i686}"
+case "$arch" in
+  i686) default_build="$root/build-win32" ;;
+  x86_64) default_build="$root/build-win64" ;;
+  *) echo "build-win32: unknown ZX_WIN_ARCH '$arch' (i686 or x86_64)" >&2; exit 2 ;;
+esac
+build="${WIN32_BUILD_DIR:-$default_build}"
+prefix="$("$root/scripts/win32-deps.sh" "$arch" | tail -1)"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$arch.cmake" \
   -DZX_WIN32_PREFIX="$prefix" "$@" >/dev/null
 cmake --build "$build" -j "$(nproc)"

@@ -3,12 +3,18 @@
 # UI framework and the window layer under AddressSanitizer (with
 # UndefinedBehaviorSanitizer) and runs their tests again there, in the
 # configuration and with the options of scripts/sanitize.sh; then cross-builds
-# the 32-bit Windows programs and runs their tests under Wine.
+# the Windows programs and runs their tests under Wine: the 64-bit build (the
+# test vehicle) always, the 32-bit build (the product) wherever this machine
+# can run 32-bit programs; where it cannot, the 32-bit build is still built
+# and the script says in one line that its tests were skipped.
 #
-#   ZX_SKIP_WIN32=1  leaves the Windows build out of a quick local run (never
+#   ZX_SKIP_WIN32=1  leaves the Windows builds out of a quick local run (never
 #                    honoured in CI)
 set -euo pipefail
+trap 'echo "test.sh: failed (status $?) at line $LINENO: $BASH_COMMAND" >&2' ERR
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=wine-env.sh
+source "$root/scripts/wine-env.sh"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 (cd "${BUILD_DIR:-$root/build}" && ctest --output-on-failure -j "$(nproc)" --timeout 600)
@@ -16,15 +22,27 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 windows_tests() {
   if [[ -n "${ZX_SKIP_WIN32:-}" ]]; then
     if [[ -z "${CI:-}" ]]; then
-      echo "== Windows build and its Wine tests SKIPPED (ZX_SKIP_WIN32 is set)"
+      echo "== Windows builds and their Wine tests SKIPPED (ZX_SKIP_WIN32 is set)"
       return 0
     fi
     echo "== ZX_SKIP_WIN32 is ignored in CI"
   fi
-  echo "== Windows build (mingw-w64, i686), tests under Wine"
-  local win32="${WIN32_BUILD_DIR:-$root/build-win32}"
-  WIN32_BUILD_DIR="$win32" "$root/scripts/build-win32.sh"
-  "$root/scripts/wine-ctest.sh" "$win32" --output-on-failure -j "$(nproc)" --timeout 600
+  local status=0 win64="${WIN64_BUILD_DIR:-$root/build-win64}" win32="${WIN32_BUILD_DIR:-$root/build-win32}"
+  # The 64-bit build runs under 64-bit Wine on every machine: it is the one
+  # whose tests always run.
+  echo "== Windows build, 64-bit (x86_64, the test vehicle), tests under 64-bit Wine"
+  ZX_WIN_ARCH=x86_64 WIN32_BUILD_DIR="$win64" "$root/scripts/build-win32.sh" || return 1
+  "$root/scripts/wine-ctest.sh" "$win64" --output-on-failure -j "$(nproc)" --timeout 600 || status=1
+  echo "== Windows build, 32-bit (i686, the product), tests under 32-bit Wine"
+  ZX_WIN_ARCH=i686 WIN32_BUILD_DIR="$win32" "$root/scripts/build-win32.sh" || return 1
+  local can=0
+  zx_wine_can_run_32bit || can=$?
+  case $can in
+    0) "$root/scripts/wine-ctest.sh" "$win32" --output-on-failure -j "$(nproc)" --timeout 600 || status=1 ;;
+    1) echo "32-bit programs cannot run on this machine: the 32-bit Windows tests are skipped; the 64-bit build was tested" ;;
+    *) status=1 ;;
+  esac
+  return $status
 }
 
 # shellcheck source=sanitizer-env.sh

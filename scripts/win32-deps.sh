@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Builds the third-party libraries of the 32-bit Windows target from Debian's
-# own source packages: zlib, libcurl (Schannel for TLS, native Windows threads,
+# Builds the third-party libraries of a Windows target from Debian's own
+# source packages: zlib, libcurl (Schannel for TLS, native Windows threads,
 # no optional libraries) and GoogleTest (the sources shipped with
 # libgtest-dev). They go into a cache folder outside the clone, keyed by the
 # source versions, the cross compiler and this script, so a second run only
 # checks the key. Prints the prefix on its last line.
 #
+#   scripts/win32-deps.sh [i686|x86_64]   (default i686, the product's)
 #   ZX_WIN32_DEPS   cache root (default: ~/.cache/zx-win32-deps)
 set -euo pipefail
+trap 'echo "win32-deps: failed (status $?) at line $LINENO: $BASH_COMMAND" >&2' ERR
 root="$(cd "$(dirname "$0")/.." && pwd)"
+arch="${1:-i686}"
+case "$arch" in
+  i686 | x86_64) ;;
+  *) echo "win32-deps: unknown architecture '$arch' (i686 or x86_64)" >&2; exit 2 ;;
+esac
 cache="${ZX_WIN32_DEPS:-$HOME/.cache/zx-win32-deps}"
-toolchain="$root/cmake/mingw-w64-i686.cmake"
+toolchain="$root/cmake/mingw-w64-$arch.cmake"
 jobs="$(nproc)"
 
 # Every version of a source package that the archive lists, newest first.
@@ -19,9 +26,9 @@ source_versions() {
 }
 
 gtest_version="$(dpkg-query -W -f='${Version}' libgtest-dev)"
-key_text="$(source_versions zlib | head -1) $(source_versions curl | head -1) $gtest_version
-$(i686-w64-mingw32-g++-posix --version | head -1)
-$(sha256sum "$0" "$toolchain" | cut -d' ' -f1)"
+key_text="$arch $(source_versions zlib | head -1) $(source_versions curl | head -1) $gtest_version
+$("$arch-w64-mingw32-g++-posix" --version | head -1)
+$(sha256sum "$0" "$toolchain" "$root/cmake/MingwToolchain.cmake" | cut -d' ' -f1)"
 key="$(printf '%s' "$key_text" | sha256sum | cut -c1-16)"
 prefix="$cache/$key"
 if [[ -f "$prefix/.complete" ]]; then
@@ -52,16 +59,25 @@ fetch_source() {
   return 1
 }
 
-cmake_cross() {
-  cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZX_WIN32_PREFIX="$prefix" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
+# Runs a step with its output kept aside, and shows that output if it fails.
+quiet() {
+  if ! "$@" >"$work/step.log" 2>&1; then
+    echo "win32-deps: this step failed: $*" >&2
+    tail -n 80 "$work/step.log" >&2
+    return 1
+  fi
 }
 
-echo "win32-deps: building zlib, libcurl and GoogleTest into $prefix" >&2
+cmake_cross() {
+  quiet cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZX_WIN32_PREFIX="$prefix" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@"
+}
+
+echo "win32-deps: building zlib, libcurl and GoogleTest for $arch into $prefix" >&2
 
 zlib_src="$(fetch_source zlib)"
 cmake_cross -S "$zlib_src" -B "$work/build-zlib"
-cmake --build "$work/build-zlib" -j "$jobs" --target zlibstatic >/dev/null
+quiet cmake --build "$work/build-zlib" -j "$jobs" --target zlibstatic
 install -D -m644 "$work/build-zlib/libzlibstatic.a" "$prefix/lib/libz.a"
 install -D -m644 "$zlib_src/zlib.h" "$prefix/include/zlib.h"
 install -D -m644 "$work/build-zlib/zconf.h" "$prefix/include/zconf.h"
@@ -75,12 +91,12 @@ cmake_cross -S "$curl_src" -B "$work/build-curl" \
   -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DCURL_ZLIB=OFF -DCURL_DISABLE_LDAP=ON -DCURL_DISABLE_LDAPS=ON \
   -DENABLE_THREADED_RESOLVER=ON -DCURL_WINDOWS_SSPI=ON -DENABLE_UNICODE=OFF \
   -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DCURL_STATICLIB=ON
-cmake --build "$work/build-curl" -j "$jobs" >/dev/null
-cmake --install "$work/build-curl" >/dev/null
+quiet cmake --build "$work/build-curl" -j "$jobs"
+quiet cmake --install "$work/build-curl"
 
 cmake_cross -S /usr/src/googletest -B "$work/build-gtest" -Dgtest_disable_pthreads=OFF
-cmake --build "$work/build-gtest" -j "$jobs" >/dev/null
-cmake --install "$work/build-gtest" >/dev/null
+quiet cmake --build "$work/build-gtest" -j "$jobs"
+quiet cmake --install "$work/build-gtest"
 echo "googletest $gtest_version (libgtest-dev)" >>"$prefix/SOURCES"
 
 touch "$prefix/.complete"

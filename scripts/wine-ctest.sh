@@ -1,31 +1,38 @@
 #!/usr/bin/env bash
-# Runs the tests of the Windows build under Wine:
+# Runs the tests of a Windows build under Wine:
 #   scripts/wine-ctest.sh BUILD_DIR [ctest arguments...]
-# - a private 32-bit Wine prefix in BUILD_DIR/wine-prefix, made on first use;
+# - the Wine of the build's architecture (64-bit for build-win64, 32-bit for
+#   build-win32) and a private prefix of that architecture in
+#   BUILD_DIR/wine-prefix, made on first use;
 # - one Wine server for the whole run, started beforehand with every standard
-#   stream on /dev/null (its helper processes would otherwise inherit ctest's
-#   pipe, and ctest would never end), stopped afterwards;
+#   stream away from ctest's (its helper processes would otherwise inherit
+#   ctest's pipe, and ctest would never end), stopped afterwards;
 # - the broker through which the Windows tests start the loopback servers on
 #   the Linux side (tools/testserver/broker.py), address in ZX_TEST_BROKER.
+# Every Wine step that fails says so with Wine's own words.
 set -euo pipefail
+trap 'echo "wine-ctest: failed (status $?) at line $LINENO: $BASH_COMMAND" >&2' ERR
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:?usage: wine-ctest.sh BUILD_DIR [ctest arguments]}" && pwd)"
 shift
+# shellcheck source=wine-env.sh
+source "$root/scripts/wine-env.sh"
 
-export WINEARCH=win32
-export WINEPREFIX="${ZX_WINE_PREFIX:-$build/wine-prefix}"
-export WINEDEBUG="${WINEDEBUG:--all}"
-# No desktop integration, no Mono or Gecko installers, and no crash debugger:
-# a crashing test program must end with its exception code (Wine 8 ignores
-# the AeDebug setting for that).
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe,winedbg.exe=d}"
-export DISPLAY=""
-
-if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-  echo "wine-ctest: making the Wine prefix $WINEPREFIX"
-  wineboot -i </dev/null >/dev/null 2>&1
-  wineserver -w
+arch="$(zx_wine_build_arch "$build")"
+if [[ "$arch" == i686 ]]; then
+  refused=0
+  zx_wine_can_run_32bit || refused=$?
+  if ((refused == 1)); then
+    echo "wine-ctest: 32-bit programs cannot run on this machine, so the tests of $build cannot run:" >&2
+    echo "  $ZX_WINE_32BIT_REFUSAL" >&2
+    exit 1
+  fi
+  ((refused == 0)) || exit 1
 fi
+zx_wine_use "$arch"
+export WINEPREFIX="${ZX_WINE_PREFIX:-$build/wine-prefix}"
+export DISPLAY=""
+wine="$WINELOADER"
 
 state="$(mktemp -d "${TMPDIR:-/tmp}/zx-wine-ctest.XXXXXX")"
 broker_pid=""
@@ -36,14 +43,33 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# One Wine step, its output kept in a file (never a pipe a server could hold)
+# and shown when it fails.
+wine_step() {
+  local what="$1" status=0
+  shift
+  "$@" </dev/null >"$state/wine.log" 2>&1 || status=$?
+  if ((status != 0)); then
+    echo "wine-ctest: $what failed (status $status); Wine said:" >&2
+    sed 's/^/  /' "$state/wine.log" >&2
+    exit 1
+  fi
+}
+
+if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+  echo "wine-ctest: making the $WINEARCH Wine prefix $WINEPREFIX"
+  wine_step "making the Wine prefix" "$wine" wineboot -i
+  wine_step "waiting for the prefix's Wine server" wineserver -w
+fi
+
 # A server of an earlier run of this prefix may still be on its way out; a
 # new persistent one can only start after it has gone.
 wineserver -k </dev/null >/dev/null 2>&1 || true
 wineserver -w </dev/null >/dev/null 2>&1 || true
-wineserver -p </dev/null >/dev/null 2>&1
+wine_step "starting the Wine server" wineserver -p
 # Wine's background services start with the first program; started here, with
 # no streams to inherit, they cannot hold ctest's pipes open.
-wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+wine_step "starting Wine's services" "$wine" cmd /c exit
 
 mkfifo "$state/broker.in"
 python3 "$root/tools/testserver/broker.py" --port-file "$state/broker.port" \

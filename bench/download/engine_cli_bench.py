@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The download engine as a whole program: engine-cli (Linux) beside
-engine-cli.exe (the 32-bit Windows build, run under Wine), fetching the same
+engine-cli.exe (a Windows build, run under the Wine of its architecture), fetching the same
 package from nginx on loopback.
 
 For each program and download type, the time from starting the program to its
@@ -12,12 +12,13 @@ Every case runs once to warm up, then --runs times; medians are printed.
 
     engine_cli_bench.py --fixture tools/testserver/nginx_fixture.py
                         [--linux build/bin/engine-cli]
-                        [--windows build-win32/bin/engine-cli.exe]
+                        [--windows build-win64/bin/engine-cli.exe]
                         [--size-mib 256] [--runs 5] [--types 1 2 3]
 
 Under Wine the program runs in the prefix WINEPREFIX names (scripts/wine-
-ctest.sh makes one in the Windows build folder); this script starts a Wine
-server for the whole run so no case pays for its start.
+ctest.sh makes one of the build's architecture in the Windows build folder)
+with the loader of the program's architecture, read from its PE header; this
+script starts a Wine server for the whole run so no case pays for its start.
 """
 import argparse
 import os
@@ -70,6 +71,23 @@ def run_once(command, env):
     return success_at, int(lines[-1]) / 1024 if lines else float("nan")
 
 
+def wine_for(program):
+    """The prefix architecture and Wine loader for a Windows program, from the
+    machine field of its PE header (Debian's "wine" launcher always takes the
+    32-bit loader when it is installed)."""
+    with open(program, "rb") as f:
+        head = f.read(4096)
+    pe = int.from_bytes(head[0x3C:0x40], "little")
+    if head[:2] != b"MZ" or head[pe:pe + 4] != b"PE\0\0":
+        sys.exit(f"engine_cli_bench: {program} is not a Windows program")
+    machine = int.from_bytes(head[pe + 4:pe + 6], "little")
+    if machine == 0x8664:
+        return "win64", "/usr/lib/wine/wine64"
+    if machine == 0x14C:
+        return "win32", "/usr/lib/wine/wine"
+    sys.exit(f"engine_cli_bench: {program} is for machine 0x{machine:x}, which Wine here cannot run")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--fixture", required=True)
@@ -80,17 +98,19 @@ def main():
     parser.add_argument("--types", type=int, nargs="+", default=[1, 2, 3])
     args = parser.parse_args()
 
-    env = dict(os.environ, WINEARCH="win32", WINEDEBUG="-all", DISPLAY="")
+    env = dict(os.environ, WINEDEBUG="-all", DISPLAY="")
     env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml,winemenubuilder.exe,winedbg.exe=d")
     programs = []
     if args.linux:
         programs.append(("engine-cli (Linux)", [args.linux]))
     if args.windows:
         if "WINEPREFIX" not in env:
-            sys.exit("engine_cli_bench: set WINEPREFIX to a 32-bit Wine prefix")
+            sys.exit("engine_cli_bench: set WINEPREFIX to a Wine prefix of the program's architecture")
+        wine_arch, loader = wine_for(args.windows)
+        env.update(WINEARCH=wine_arch, WINELOADER=loader)
         subprocess.run(["wineserver", "-p"], env=env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-        programs.append(("engine-cli.exe (Wine)", ["wine", args.windows]))
+        programs.append((f"engine-cli.exe ({wine_arch} Wine)", [loader, args.windows]))
 
     work = tempfile.mkdtemp(prefix="zx-cli-bench.")
     nginx = None

@@ -53,6 +53,9 @@ OsVersionName GetOsVersionName() {
 }
 
 bool Is64BitSystem() {
+    // A 64-bit process runs only on a 64-bit system; it is not under WOW64,
+    // so the WOW64 question would answer "no" for it.
+    if constexpr (sizeof(void*) == 8) return true;
     using IsWow64Fn = BOOL(WINAPI*)(HANDLE, PBOOL);
     auto isWow64 = win32::SystemFunction<IsWow64Fn>(L"kernel32.dll", "IsWow64Process");
     if (!isWow64) return false;

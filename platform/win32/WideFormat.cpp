@@ -191,7 +191,8 @@ bool AppendPointer(std::wstring& out, Conversion c, va_list& ap) {
     }
     c.flags += '#';
     c.type = L'x';
-    return AppendNumber(out, c, "l", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)));
+    // Pointers are 64 bits wide in a 64-bit build, where long is 32.
+    return AppendNumber(out, c, "ll", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
 }
 
 void StoreCount(va_list& ap, Length length, size_t count) {

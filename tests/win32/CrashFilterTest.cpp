@@ -38,7 +38,6 @@ TEST(CrashFilter, RunsSendsItsReportsAndTheProcessEndsWithTheCrashCode) {
         uint32_t exitCode;
     } cases[] = {
         {L"access", 0xC0000005u},  // access violation
-        {L"stack", 0xC00000FDu},   // stack overflow: the filter needs a stack of its own
         {L"divide", 0xC0000094u},  // integer division by zero
         {L"abort", 3u},            // the run-time library's abort
         {L"throw", 3u},            // an exception nobody catches ends in abort
@@ -49,6 +48,27 @@ TEST(CrashFilter, RunsSendsItsReportsAndTheProcessEndsWithTheCrashCode) {
         EXPECT_EQ(crash.reports, "report 1\nreport 2\n") << platform::WideToUtf8(c.mode);
         EXPECT_EQ(crash.exitCode, c.exitCode) << platform::WideToUtf8(c.mode) << std::hex << " got 0x" << crash.exitCode;
     }
+}
+
+TEST(CrashFilter, AStackOverflowIsReportedAndEndsWithItsCode) {
+    Crash crash;
+    RunCrashChild(L"stack", crash);  // the filter needs a stack of its own
+    EXPECT_EQ(crash.reports, "report 1\nreport 2\n");
+    if (crash.exitCode == 0xC00000FDu) return;
+    // Some systems do not end even a program without any filter with the
+    // overflow's code (64-bit Wine 8 ends it with 0): the code can only be
+    // checked where the system itself gives it.
+    platform::ChildProcess bare;
+    int error = 0;
+    ASSERT_TRUE(bare.Start(platform::JoinCommandLine({HelperProgram(L"zx_win32_crash_child.exe"), L"bare-stack"}), error))
+        << "error " << error;
+    (void)ReadAllOutput(bare);
+    const uint32_t bareCode = bare.Wait();
+    if (bareCode != 0xC00000FDu)
+        GTEST_SKIP() << std::hex << "this system ends a stack overflow without any filter with 0x" << bareCode
+                     << ", not 0xc00000fd, so the filter's exit code (0x" << crash.exitCode
+                     << ") cannot be checked here; its reports were";
+    EXPECT_EQ(crash.exitCode, 0xC00000FDu) << std::hex << " got 0x" << crash.exitCode;
 }
 
 TEST(CrashFilter, AFilterThatHangsIsCutShortAtItsTimeLimit) {

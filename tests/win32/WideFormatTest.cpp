@@ -51,6 +51,10 @@ TEST(WideFormat, NumbersMatchTheC99Formatter) {
         {F(L"%f|%.2f|%e|%g|%g", 3.5, 2.675, 12345.678, 0.0001, 1e20), L"3.500000|2.67|1.234568e+04|0.0001|1e+20"},
         {F(L"%*d|%-*d|%.*f", 5, 1, 4, 2, 3, 1.0), L"    1|2   |1.000"},
         {F(L"%p|%p", static_cast<void*>(nullptr), reinterpret_cast<void*>(0x1234)), L"(nil)|0x1234"},
+        // Every bit of the widest pointer the build has: above 4 GiB in a
+        // 64-bit build, the sign bit in a 32-bit one.
+        {F(L"%p", reinterpret_cast<void*>(static_cast<uintptr_t>(sizeof(void*) == 8 ? 0x123456789aULL : 0xfedcba98ULL))),
+         sizeof(void*) == 8 ? L"0x123456789a" : L"0xfedcba98"},
         {F(L"100%% %d%%", 5), L"100% 5%"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.expected);

@@ -1,6 +1,8 @@
 // Crashes on purpose with the crash filter installed, for the crash-filter
 // tests:
 //   crash_child access|stack|divide|abort|throw|hang|fault-in-filter REPORT_FILE
+//   crash_child bare-stack   (overflows its stack with no filter installed:
+//                             what the system itself makes of that)
 // The filter sends two reports, one line each appended to REPORT_FILE, the
 // way the installer's filter sends its two events; "hang" then never
 // returns, "fault-in-filter" faults after the first. (Standard output is no
@@ -53,6 +55,7 @@ long Filter() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    if (argc >= 2 && std::wcscmp(argv[1], L"bare-stack") == 0) return Recurse(0);
     if (argc < 3) return 2;
     g_mode = argv[1];
     g_reportFile = argv[2];

@@ -1,4 +1,4 @@
-# The 32-bit Windows build (cmake/mingw-w64-i686.cmake): the engine,
+# The Windows builds (cmake/mingw-w64-i686.cmake, cmake/mingw-w64-x86_64.cmake): the engine,
 # analytics and the process entry; the windows come with the Windows UI.
 enable_language(RC)
 add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0601 NOMINMAX)
@@ -10,3 +10,15 @@ list(APPEND ZX_SKIP skinui ui skinview skinwindow sdl windowing e2e skin-render 
 # tools/testserver/broker.py.
 set(ZX_WIN32 ON)
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+
+# The release build (scripts/release-win32.sh): the programs a vendor ships.
+# Small (size-optimised, unused sections dropped, symbols stripped) and the
+# same bytes from the same commit wherever it is built: no build paths in the
+# objects, no link time stamp in the headers.
+option(ZX_RELEASE "Build the shipped Windows programs: small, stripped, reproducible" OFF)
+if(ZX_RELEASE)
+  add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-ffunction-sections;-fdata-sections>"
+                      "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_SOURCE_DIR}=src>"
+                      "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_BINARY_DIR}=build>")
+  add_link_options(-s -Wl,--gc-sections -Wl,--no-insert-timestamp)
+endif()

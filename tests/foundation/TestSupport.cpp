@@ -26,7 +26,6 @@ constexpr const char* kVariables[] = {"HOME",    "XDG_CONFIG_HOME", "XDG_DATA_HO
 // pointed elsewhere.
 #ifdef _WIN32
 
-
 // The temporary folder follows TMP (then TEMP); the special folders come
 // from the system and stay where they are.
 void PointUserFoldersInto(const fs::path& root) {

@@ -64,6 +64,17 @@ COUNT_LOCK = threading.Lock()
 GET_COUNTS = {}
 
 
+def request_entry(handler):
+    """What the log keeps of a request."""
+    return {
+        "method": handler.command,
+        "path": handler.path,
+        "range": handler.headers.get("Range"),
+        "accept_encoding": handler.headers.get("Accept-Encoding"),
+        "user_agent": handler.headers.get("User-Agent"),
+    }
+
+
 def log_request(entry):
     if not LOG_PATH:
         return
@@ -110,13 +121,7 @@ class Handler(BaseHTTPRequestHandler):
     def handle_request(self, head):
         parsed = urllib.parse.urlsplit(self.path)
         query = dict(urllib.parse.parse_qsl(parsed.query))
-        log_request({
-            "method": self.command,
-            "path": self.path,
-            "range": self.headers.get("Range"),
-            "accept_encoding": self.headers.get("Accept-Encoding"),
-            "user_agent": self.headers.get("User-Agent"),
-        })
+        log_request(request_entry(self))
         segments = [s for s in parsed.path.split("/") if s]
         if len(segments) >= 2 and segments[0] == "loop":
             n = int(segments[1]) if segments[1].isdigit() else 0
@@ -262,13 +267,7 @@ class PlainHandler(SimpleHTTPRequestHandler):
         pass
 
     def log_and(self, serve):
-        log_request({
-            "method": self.command,
-            "path": self.path,
-            "range": self.headers.get("Range"),
-            "accept_encoding": self.headers.get("Accept-Encoding"),
-            "user_agent": self.headers.get("User-Agent"),
-        })
+        log_request(request_entry(self))
         serve()
 
     def do_HEAD(self):

@@ -1,5 +1,6 @@
 #include "utils/Thread.h"
 
+#include "platform/CrashHandler.h"
 #include "platform/ThreadInfo.h"
 #include "utils/Convert.h"
 #include "utils/Log.h"
@@ -63,6 +64,7 @@ void Thread::Join() {
 bool Thread::IsCurrentThread() const { return m_thread.get_id() == std::this_thread::get_id(); }
 
 void Thread::CallBack() {
+    platform::PrepareThreadForCrashReports();
     const uint32_t tid = platform::CurrentThreadId();
     platform::SetCurrentThreadName(m_name.empty() ? "t" + std::to_string(tid) : ToNarrow(m_name, CP_ANSI));
     bool run = false;

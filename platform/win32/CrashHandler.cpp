@@ -63,4 +63,8 @@ void InstallCrashFilter(CrashFilter filter) {
 
 void SetCrashFilterTimeLimit(unsigned seconds) { g_timeLimit.store(seconds ? seconds : 1); }
 
+// The filter already runs on a fresh thread of its own, whatever stack the
+// faulting thread has left: nothing to prepare per thread.
+void PrepareThreadForCrashReports() {}
+
 }  // namespace platform

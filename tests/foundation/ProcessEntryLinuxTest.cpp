@@ -4,6 +4,7 @@
 
 #include "platform/ChildProcess.h"
 
+#include <chrono>
 #include <csignal>
 #include <unistd.h>
 
@@ -37,20 +38,76 @@ TEST_F(InstallerGuard, IsALockOnItsRuntimeFile) {
     EXPECT_EQ(RunToEnd(L"\"" ZX_INSTALLER_PATH "\""), 1u);
 }
 
-TEST(CrashFilter, RunsTheFilterAndStillDiesByTheSignal) {
+// One run of the crash child: how it ended, how long it took, what its
+// filter wrote and what it said on standard error.
+struct CrashRun {
+    uint32_t exit = 0;
+    double seconds = 0;
+    std::string marker;
+    std::string errors;
+};
+
+CrashRun RunCrashChild(const wchar_t* how) {
     const fs::path dir = MakeTempDir();
+    CrashRun run;
+    const auto start = std::chrono::steady_clock::now();
+    run.exit = RunToEnd(L"\"" ZX_CRASH_CHILD_PATH "\" \"" + W(dir / "marker") + L"\" " + how, &run.errors);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.marker = ReadFile(dir / "marker");
+    fs::remove_all(dir);
+    return run;
+}
+
+// The child's limit is 30 s except for the hang: a report that is done ends
+// the process without waiting for it.
+constexpr double kPromptly = 10;
+
+TEST(CrashFilter, RunsTheFilterAndStillDiesByTheSignal) {
     struct Case {
         const wchar_t* how;
         uint32_t exit;
     } cases[] = {{L"segv", 128 + SIGSEGV}, {L"abort", 128 + SIGABRT}, {L"fpe", 128 + SIGFPE},
-                 {L"hang-in-filter", 128 + SIGALRM}};
+                 {L"divide", 128 + SIGFPE}};
     for (const auto& c : cases) {
-        const fs::path marker = dir / "marker";
-        fs::remove(marker);
-        EXPECT_EQ(RunToEnd(L"\"" ZX_CRASH_CHILD_PATH "\" \"" + W(marker) + L"\" " + c.how), c.exit);
-        EXPECT_EQ(ReadFile(marker), "filtered");
+        const CrashRun run = RunCrashChild(c.how);
+        EXPECT_EQ(run.exit, c.exit) << c.how << "\n" << run.errors;
+        EXPECT_EQ(run.marker, "filtered") << c.how;
+        EXPECT_LT(run.seconds, kPromptly) << c.how;
     }
-    fs::remove_all(dir);
+}
+
+TEST(CrashFilter, ReportsAStackOverflowOnAWorkerThread) {
+    // The handler needs a stack of its own on every thread the program starts.
+    const CrashRun run = RunCrashChild(L"overflow-on-worker");
+    EXPECT_EQ(run.exit, 128u + SIGSEGV) << run.errors;
+    EXPECT_EQ(run.marker, "filtered");
+    EXPECT_LT(run.seconds, kPromptly);
+}
+
+TEST(CrashFilter, ReportsACrashInsideTheAllocator) {
+    // The crashing thread aborts holding its heap's lock, which a report made
+    // on that same thread would wait for until the limit ends the process.
+    const CrashRun run = RunCrashChild(L"double-free");
+    if (run.exit == 77) GTEST_SKIP() << "a sanitizer's allocator replaces the system's here";
+    EXPECT_EQ(run.exit, 128u + SIGABRT) << run.errors;
+    EXPECT_EQ(run.marker, "filtered");
+    EXPECT_LT(run.seconds, kPromptly);
+}
+
+TEST(CrashFilter, AHangingFilterIsCutShortAtTheLimit) {
+    const CrashRun run = RunCrashChild(L"hang-in-filter");
+    EXPECT_EQ(run.exit, 128u + SIGSEGV) << run.errors;
+    EXPECT_EQ(run.marker, "filtered");
+    EXPECT_GE(run.seconds, 0.9);
+    EXPECT_LT(run.seconds, kPromptly);
+}
+
+TEST(CrashFilter, AFaultInsideTheFilterEndsTheProcessAtOnce) {
+    // The crash is an abort; the filter's own null store is what ends it.
+    const CrashRun run = RunCrashChild(L"fault-in-filter");
+    EXPECT_EQ(run.exit, 128u + SIGSEGV) << run.errors;
+    EXPECT_EQ(run.marker, "filtered");
+    EXPECT_LT(run.seconds, kPromptly);
 }
 
 }  // namespace

@@ -9,8 +9,9 @@ namespace platform {
 
 using CrashFilter = long (*)();
 // Installs the filter for the whole process and starts its reporter thread
-// (once; a later call only changes the filter). Only the first crash reports;
-// a fault inside the filter ends the process at once.
+// (once; a later call only changes the filter). The reporter is never joined:
+// it waits for a crash as long as the process lives and ends with it. Only
+// the first crash reports; a fault inside the filter ends the process at once.
 void InstallCrashFilter(CrashFilter filter);
 // Seconds the filter may run before the process is ended anyway.
 void SetCrashFilterTimeLimit(unsigned seconds);

@@ -31,6 +31,8 @@ std::atomic<CrashFilter> g_filter{nullptr};
 std::atomic<unsigned> g_timeLimit{15};
 std::atomic<bool> g_claimed{false};
 std::atomic<pid_t> g_reporterThread{0};
+// The process the reporter runs in: a forked child has none.
+std::atomic<pid_t> g_reporterProcess{0};
 // The handler writes one byte to wake the reporter; the reporter writes one
 // byte to done when the filter has returned, and nobody reads it, so every
 // waiting handler sees it. -1 until the reporter runs.
@@ -72,15 +74,16 @@ void WaitForReport() {
 }
 
 void OnCrash(int sig) {
-    // A fault inside the filter: nothing is left to wait for.
-    if (::gettid() == g_reporterThread.load()) DieBy(sig);
+    // A fault inside the filter, or a crash with no reporter to wake (none
+    // started, or a forked child): nothing to wait for.
+    if (::gettid() == g_reporterThread.load() || ::getpid() != g_reporterProcess.load()) DieBy(sig);
     if (!g_claimed.exchange(true)) {
         const int wake = g_wakeWrite.load();
         const char byte = static_cast<char>(sig);
         ssize_t written = -1;
         while (wake >= 0 && (written = ::write(wake, &byte, 1)) < 0 && errno == EINTR) {
         }
-        if (written != 1) DieBy(sig);  // no reporter: no report
+        if (written != 1) DieBy(sig);
     }
     // A crash on another thread while the first one reports waits for that
     // report too, rather than cut it short.
@@ -89,8 +92,8 @@ void OnCrash(int sig) {
 }
 
 void* ReporterMain(void*) {
-    PrepareThreadForCrashReports();
     g_reporterThread.store(::gettid());
+    PrepareThreadForCrashReports();
     // Signals meant for the process go to other threads; a fault of the
     // filter itself still reaches the handler.
     sigset_t others;
@@ -144,6 +147,7 @@ bool StartReporter() {
     }
     g_wakeWrite.store(wake[1]);
     g_doneRead.store(done[0]);
+    g_reporterProcess.store(::getpid());
     return true;
 }
 

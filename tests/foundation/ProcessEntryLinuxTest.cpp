@@ -94,6 +94,14 @@ TEST(CrashFilter, ReportsACrashInsideTheAllocator) {
     EXPECT_LT(run.seconds, kPromptly);
 }
 
+TEST(CrashFilter, AForkedCopyDiesAtOnceWithoutAReport) {
+    // The copy inherits the handler but not the reporter thread.
+    const CrashRun run = RunCrashChild(L"segv-in-fork");
+    EXPECT_EQ(run.exit, 128u + SIGSEGV) << run.errors;
+    EXPECT_EQ(run.marker, "");
+    EXPECT_LT(run.seconds, kPromptly);
+}
+
 TEST(CrashFilter, AHangingFilterIsCutShortAtTheLimit) {
     const CrashRun run = RunCrashChild(L"hang-in-filter");
     EXPECT_EQ(run.exit, 128u + SIGSEGV) << run.errors;

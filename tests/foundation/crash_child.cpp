@@ -6,7 +6,9 @@
 //   double-free       the allocator finds a block freed twice and aborts while
 //                     it holds the lock of the main thread's heap (status 77
 //                     where a sanitizer's allocator replaces the system's);
-//   overflow-on-worker  endless recursion runs off a worker thread's stack.
+//   overflow-on-worker  endless recursion runs off a worker thread's stack;
+//   segv-in-fork      a forked copy of the process stores through null; the
+//                     parent exits with 128 + the signal that ended the copy.
 // The filter builds its report on the heap, as a real report does, and then
 // writes "filtered" to MARKER_FILE.
 #include "platform/CrashHandler.h"
@@ -20,6 +22,11 @@
 #include <cstring>
 #include <string>
 #include <thread>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -44,7 +51,9 @@ long Filter() {
 
 // An integer division by zero, which the processor itself refuses (both
 // operands unknown to the compiler, so that a division is what it emits).
-__attribute__((noinline)) int DivideByZero() {
+// The undefined-behaviour checker would stop it first, as it would the null
+// store.
+__attribute__((noinline, no_sanitize("undefined"))) int DivideByZero() {
     volatile int seven = 7, zero = 0;
     return seven / zero;
 }
@@ -104,6 +113,22 @@ int OverflowOnWorker() {
     return 0;  // the worker did not crash
 }
 
+// The copy has the handler but no reporter thread: nothing may wait for one.
+int CrashInForkedCopy() {
+#ifdef _WIN32
+    return 2;
+#else
+    const pid_t copy = ::fork();
+    if (copy == 0) {
+        StoreThroughNull();
+        ::_exit(0);
+    }
+    int status = 0;
+    if (copy < 0 || ::waitpid(copy, &status, 0) != copy) return 3;
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 4;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,6 +145,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(how, "divide") == 0) return DivideByZero();
     if (std::strcmp(how, "double-free") == 0) return DoubleFreeOnMainThread();
     if (std::strcmp(how, "overflow-on-worker") == 0) return OverflowOnWorker();
+    if (std::strcmp(how, "segv-in-fork") == 0) return CrashInForkedCopy();
     StoreThroughNull();
     return 0;
 }

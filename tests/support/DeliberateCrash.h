@@ -21,11 +21,3 @@ __attribute__((noinline, no_sanitize("undefined"))) inline void StoreThroughNull
 extern "C" __attribute__((used)) const char* __asan_default_options() {
     return "handle_segv=0";
 }
-
-// The crash filter sends its report from inside the signal handler, by
-// design and bounded by its alarm; in these programs the thread checker is
-// told not to list every call of that report that is not signal-safe. Its
-// other checks stay on, and the variable TSAN_OPTIONS still applies on top.
-extern "C" __attribute__((used)) const char* __tsan_default_options() {
-    return "report_signal_unsafe=0";
-}

@@ -19,7 +19,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 
 namespace platform {
@@ -53,7 +55,7 @@ void WaitForReport() {
     const long limit = static_cast<long>(g_timeLimit.load()) * 1000L;
     for (long left = limit; left > 0; left = limit - MillisecondsSince(start)) {
         pollfd ready {done, POLLIN, 0};
-        const int n = ::poll(&ready, 1, static_cast<int>(left));
+        const int n = ::poll(&ready, 1, static_cast<int>(std::min<long>(left, INT_MAX)));
         if (n > 0 || (n < 0 && errno != EINTR)) return;
     }
 }

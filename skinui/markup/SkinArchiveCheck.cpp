@@ -1,11 +1,12 @@
 #include "skinui/markup/SkinArchiveCheck.h"
 
+#include "utils/Format.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <initializer_list>
 #include <vector>
 
@@ -38,18 +39,11 @@ constexpr uint64_t kMaxCodersPerFolder = 8;
 constexpr uint64_t kMaxStreamsPerCoder = 8;
 constexpr uint64_t kMaxPropertyBytes = 64;
 
-std::wstring Format(const wchar_t* format, auto... args)
-{
-    wchar_t text[256];
-    std::swprintf(text, std::size(text), format, args...);
-    return text;
-}
-
 std::wstring Bytes(uint64_t n)
 {
-    if (n >= (uint64_t{1} << 20)) return Format(L"%llu bytes (%llu MiB)", static_cast<unsigned long long>(n),
+    if (n >= (uint64_t{1} << 20)) return Utils::FormatString(L"%llu bytes (%llu MiB)", static_cast<unsigned long long>(n),
                                                 static_cast<unsigned long long>(n >> 20));
-    return Format(L"%llu bytes", static_cast<unsigned long long>(n));
+    return Utils::FormatString(L"%llu bytes", static_cast<unsigned long long>(n));
 }
 
 uint64_t ReadLe(const uint8_t* p, int bytes)
@@ -115,10 +109,10 @@ public:
     bool Count(uint64_t& out, uint64_t limit, const wchar_t* what)
     {
         if (!Number(out)) return false;
-        if (out > limit) return Fail(Format(L"it declares %llu %ls; at most %llu are allowed",
+        if (out > limit) return Fail(Utils::FormatString(L"it declares %llu %s; at most %llu are allowed",
                                             static_cast<unsigned long long>(out), what,
                                             static_cast<unsigned long long>(limit)));
-        if (out > Remaining()) return Fail(Format(L"it declares %llu %ls in a header of %llu bytes",
+        if (out > Remaining()) return Fail(Utils::FormatString(L"it declares %llu %s in a header of %llu bytes",
                                                   static_cast<unsigned long long>(out), what,
                                                   static_cast<unsigned long long>(m_bytes.size())));
         return true;
@@ -313,7 +307,7 @@ bool ReadSubStreamsInfo(HeaderReader& r, StreamsInfo& info, const SkinArchiveLim
             if (!r.Count(folder.substreams, limits.maxEntries, L"entries in one stream")) return false;
             entries += folder.substreams;
             if (entries > limits.maxEntries)
-                return r.Fail(Format(L"it declares more than %llu entries with contents",
+                return r.Fail(Utils::FormatString(L"it declares more than %llu entries with contents",
                                      static_cast<unsigned long long>(limits.maxEntries)));
         }
         if (!r.Byte(type)) return false;
@@ -405,7 +399,7 @@ bool IsMethod(const Coder& coder, const wchar_t* name)
 std::wstring HexId(std::span<const uint8_t> id)
 {
     std::wstring text;
-    for (uint8_t byte : id) text += Format(L"%02X", byte);
+    for (uint8_t byte : id) text += Utils::FormatString(L"%02X", byte);
     return text.empty() ? L"(empty)" : text;
 }
 

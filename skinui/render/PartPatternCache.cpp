@@ -44,7 +44,7 @@ public:
             std::erase(registry.caches, this);
         }
         std::lock_guard guard(m_lock);
-        for (auto& [key, pattern] : m_entries) cairo_pattern_destroy(pattern);
+        Clear();
     }
     ThreadCache(const ThreadCache&) = delete;
     ThreadCache& operator=(const ThreadCache&) = delete;
@@ -54,10 +54,7 @@ public:
         const Key key{bitmap.Serial(), src.left, src.top, src.right, src.bottom, repeat};
         std::lock_guard guard(m_lock);
         if (auto it = m_entries.find(key); it != m_entries.end()) return it->second;
-        if (m_entries.size() >= PartPatternCache::kMaxEntries) {
-            for (auto& [ignored, pattern] : m_entries) cairo_pattern_destroy(pattern);
-            m_entries.clear();
-        }
+        if (m_entries.size() >= PartPatternCache::kMaxEntries) Clear();
         cairo_surface_t* part =
             cairo_surface_create_for_rectangle(bitmap.Surface(), src.left, src.top, src.Width(), src.Height());
         cairo_pattern_t* pattern = cairo_pattern_create_for_surface(part);
@@ -83,6 +80,12 @@ public:
 
 private:
     using Key = std::tuple<uint64_t, int, int, int, int, bool>;
+    // With m_lock held.
+    void Clear()
+    {
+        for (auto& [key, pattern] : m_entries) cairo_pattern_destroy(pattern);
+        m_entries.clear();
+    }
     std::mutex m_lock;  // this thread's look-ups against another thread's ForgetBitmap
     std::map<Key, cairo_pattern_t*> m_entries;
 };

@@ -35,7 +35,6 @@ import base64
 import gzip
 import json
 import os
-import subprocess
 import sys
 import threading
 import time
@@ -43,6 +42,7 @@ import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "testserver"))
+from localhost_certificate import make_localhost_certificate  # noqa: E402
 from server_stop import call_on_stop  # noqa: E402
 
 
@@ -157,16 +157,6 @@ def exit_with_parent(parent):
             os._exit(0)
 
 
-def make_certificate(folder):
-    cert = os.path.join(folder, "cert.pem")
-    key = os.path.join(folder, "key.pem")
-    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
-                    "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost",
-                    "-keyout", key, "-out", cert],
-                   check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return cert, key
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=0)
@@ -177,7 +167,7 @@ def main():
                         help="make a self-signed certificate for localhost in DIR and serve https with it")
     args = parser.parse_args()
     if args.tls_localhost:
-        args.tls_cert, args.tls_key = make_certificate(args.tls_localhost)
+        args.tls_cert, args.tls_key = make_localhost_certificate(args.tls_localhost)
     server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
     if args.tls_cert:
         import ssl

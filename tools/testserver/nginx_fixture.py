@@ -34,6 +34,7 @@ import sys
 import threading
 import time
 
+from localhost_certificate import make_localhost_certificate
 from server_stop import call_on_stop
 
 
@@ -64,15 +65,6 @@ def free_port():
         return s.getsockname()[1]
 
 
-def make_certificate(workdir):
-    key = os.path.join(workdir, "key.pem")
-    cert = os.path.join(workdir, "cert.pem")
-    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
-                    "-days", "1", "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost"], check=True, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
-    return cert, key
-
-
 def write_config(workdir, port, md5, name, hops, limit_rate, tls):
     www = os.path.join(workdir, "www")
     temp = os.path.join(workdir, "temp")
@@ -86,7 +78,7 @@ def write_config(workdir, port, md5, name, hops, limit_rate, tls):
     listen = "listen 127.0.0.1:%d%s;" % (port, " ssl" if tls else "")
     ssl = ""
     if tls:
-        cert, key = make_certificate(workdir)
+        cert, key = make_localhost_certificate(workdir)
         ssl = "        ssl_certificate %s;\n        ssl_certificate_key %s;\n" % (cert, key)
     rate = "        limit_rate %s;\n" % limit_rate if limit_rate else ""
     conf = """daemon off;

@@ -67,10 +67,8 @@ def version_strings(pe):
     for info in getattr(pe, "FileInfo", None) or []:
         for entry in info:
             for table in getattr(entry, "StringTable", []):
-                lang = table.LangID.decode() if isinstance(table.LangID, bytes) else table.LangID
                 for key, value in table.entries.items():
                     strings[key.decode()] = value.decode("utf-8")
-                strings["<lang>"] = lang
     return strings
 
 

@@ -66,7 +66,10 @@ void* CUIManager::GetInstance() { return g_instance; }
 void CUIManager::SetResourcePath(std::wstring_view folder) { SkinSource::SetResourcePath(folder); }
 std::wstring CUIManager::GetResourcePath() { return SkinSource::GetResourcePath(); }
 void CUIManager::SetUse7zArchive(bool use) { SkinSource::SetUse7zArchive(use); }
-bool CUIManager::SetResourceArchiveData(std::span<const uint8_t> bytes) { return SkinSource::SetResourceArchiveData(bytes); }
+bool CUIManager::SetResourceArchiveData(std::span<const uint8_t> bytes, std::wstring* whyNot)
+{
+    return SkinSource::SetResourceArchiveData(bytes, whyNot);
+}
 bool CUIManager::SetResourceArchiveFile(std::wstring_view name, bool keep)
 {
     return SkinSource::SetResourceArchiveFile(name, keep);

@@ -78,7 +78,7 @@ public:
     static void SetResourcePath(std::wstring_view folder);
     static std::wstring GetResourcePath();
     static void SetUse7zArchive(bool use);
-    static bool SetResourceArchiveData(std::span<const uint8_t> bytes);
+    static bool SetResourceArchiveData(std::span<const uint8_t> bytes, std::wstring* whyNot = nullptr);
     static bool SetResourceArchiveFile(std::wstring_view name, bool keep = false);
     // The archive linked into the program as resource ("ZIPRES", id) becomes
     // the skin source. False when the resource is missing, empty or not an

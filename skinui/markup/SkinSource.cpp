@@ -97,7 +97,7 @@ bool SkinSource::GetUse7zArchive()
     return s.use7z;
 }
 
-bool SkinSource::SetResourceArchiveData(std::span<const uint8_t> bytes)
+bool SkinSource::SetResourceArchiveData(std::span<const uint8_t> bytes, std::wstring* whyNot)
 {
     Settings& s = TheSettings();
     std::lock_guard guard(s.lock);
@@ -105,7 +105,7 @@ bool SkinSource::SetResourceArchiveData(std::span<const uint8_t> bytes)
     s.keptArchive.reset();
     s.archiveName = kMemoryArchiveName;
     s.keepArchive = true;
-    s.keptArchive = SkinArchive::OpenFromMemory(bytes);
+    s.keptArchive = SkinArchive::OpenFromMemory(bytes, whyNot);
     return s.keptArchive != nullptr;
 }
 

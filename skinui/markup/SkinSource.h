@@ -26,8 +26,9 @@ public:
     static bool GetUse7zArchive();
     // No effect while the name already is "membuffer"; otherwise the bytes
     // become the kept archive. False when they cannot be parsed (the
-    // settings then still name "membuffer", and reads fail).
-    static bool SetResourceArchiveData(std::span<const uint8_t> bytes);
+    // settings then still name "membuffer", and reads fail); `whyNot` then
+    // says what is wrong with them.
+    static bool SetResourceArchiveData(std::span<const uint8_t> bytes, std::wstring* whyNot = nullptr);
     // Records the archive file (relative to the resource path) and whether it
     // stays open; with keep set it is opened now. False when that open fails.
     static bool SetResourceArchiveFile(std::wstring_view name, bool keep);

@@ -21,6 +21,16 @@ cmp -s "$work/dir.png" "$work/archive.png" || fail "folder and archive give diff
   || fail "select and set"
 cmp -s "$work/dir.png" "$work/page1.png" && fail "selecting page 1 changed nothing"
 
+# A refused archive says why, not only that it was refused.
+printf 'not an archive at all' > "$work/garbage.7z"
+if "$render" --archive "$work/garbage.7z" demo.xml "$work/x.png" 2> "$work/err.txt"; then fail "garbage accepted"; fi
+grep -q 'is not a readable skin archive: ..' "$work/err.txt" || fail "no reason for garbage: $(cat "$work/err.txt")"
+grep -q 'no reason given' "$work/err.txt" && fail "garbage refused without a reason"
+head -c $((17 << 20)) /dev/zero > "$work/zeros.bin"
+(cd "$work" && 7z a -t7z -bd -y "$work/zeros.7z" zeros.bin > /dev/null)
+if "$render" --archive "$work/zeros.7z" demo.xml "$work/x.png" 2> "$work/err.txt"; then fail "17 MiB unpacked accepted"; fi
+grep -q 'is not a readable skin archive: .*MiB' "$work/err.txt" || fail "no size in the reason: $(cat "$work/err.txt")"
+
 cat > "$work/unknown.xml" <<'XML'
 <Window size="50,20"><HorizontalLayout><Gizmo/><Label text="x"/></HorizontalLayout></Window>
 XML

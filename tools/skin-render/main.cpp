@@ -63,8 +63,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "error: cannot read %s\n", archive.c_str());
             return 1;
         }
-        if (!CUIManager::SetResourceArchiveData(bytes)) {
-            std::fprintf(stderr, "error: %s is not a readable 7z archive\n", archive.c_str());
+        std::wstring why;
+        if (!CUIManager::SetResourceArchiveData(bytes, &why)) {
+            std::fprintf(stderr, "error: %s is not a readable skin archive: %s\n", archive.c_str(),
+                         platform::WideToUtf8(why.empty() ? L"no reason given" : why).c_str());
             return 1;
         }
     } else {

@@ -18,6 +18,10 @@ namespace platform::headless {
 
 // Default 1920 x 1080; the work area is the whole screen.
 bool SetScreenSize(int width, int height);
+// False makes the virtual screen stand for a desktop that keeps window
+// positions to itself, as Wayland does: WindowPositionsKnown() answers
+// false until this is undone or the display closes.
+bool SetWindowPositionsKnown(bool known);
 
 // Screen coordinates. Buttons: 1 left, 2 right, 3 middle.
 bool InjectMouseMove(int x, int y);

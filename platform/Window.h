@@ -341,6 +341,12 @@ bool IsDisplayOpen();
 std::string DisplayName();
 // Per-pixel-alpha layered windows (WS_EX_LAYERED + UpdateLayeredPixels).
 bool SupportsLayeredWindows();
+// Whether the desktop tells a program where its top-level windows are and
+// lets it place them. False on Wayland: the compositor places every
+// window, and window rectangles and the screen coordinates derived from
+// them are only the program's own idea (their size is right, their
+// position is not). True with no display open.
+bool WindowPositionsKnown();
 WinSize GetScreenSize();
 // The work area of the monitor that holds the window (or the primary one).
 WinRect GetWorkArea(WindowHandle window = nullptr);

@@ -15,6 +15,7 @@
 #include "platform/windowing/PixelBuffer.h"
 #include "platform/windowing/StackingOrder.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -56,6 +57,7 @@ public:
     void Inject(InjectedEvent event);
     bool IsKeyInjectedDown(int virtualKey);
     void SetScreen(int width, int height);
+    void SetPositionsKnown(bool known) { m_positionsKnown = known; }
     Image Capture();
     Image CaptureSurface(WindowHandle surface);
 
@@ -65,6 +67,7 @@ public:
     WinSize ScreenSize() const override;
     WinRect WorkArea() const override;
     bool SupportsLayered() const override { return true; }
+    bool PositionsKnown() const override { return m_positionsKnown; }
     bool CreateSurface(WindowHandle surface, const windowing::SurfaceParams& params) override;
     void DestroySurface(WindowHandle surface) override;
     void ShowSurface(WindowHandle surface, bool show, bool activate) override;
@@ -134,6 +137,7 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable m_wakeup;
     bool m_woken = false;
+    std::atomic<bool> m_positionsKnown{true};
     std::deque<InjectedEvent> m_pending;
     std::set<int> m_injectedKeys;
 

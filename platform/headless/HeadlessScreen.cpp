@@ -25,6 +25,10 @@ bool SetScreenSize(int width, int height) {
     return HeadlessBackend::WithOpen([&](HeadlessBackend& display) { display.SetScreen(width, height); });
 }
 
+bool SetWindowPositionsKnown(bool known) {
+    return HeadlessBackend::WithOpen([&](HeadlessBackend& display) { display.SetPositionsKnown(known); });
+}
+
 bool InjectMouseMove(int x, int y) {
     InjectedEvent e;
     e.kind = InjectedEvent::Kind::Move;

@@ -49,6 +49,11 @@ bool SdlBackend::Open(std::string& error) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Long compositions arrive whole instead of cut at 32 bytes.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    // No client-side decorations on Wayland: our windows are borderless and
+    // draw their own caption, and SDL 2.26's decoration path crashes while
+    // pumping events once a second prompt opens in the same process on a
+    // compositor that leaves decorations to its clients.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = OneLine(std::string("cannot open the desktop display: ") + SDL_GetError());
         return false;
@@ -77,6 +82,7 @@ bool SdlBackend::Open(std::string& error) {
     // The input method works only while a window asks for text.
     SDL_StopTextInput();
     m_shapedWindows = true;
+    m_positionsKnown = name != "wayland";
     std::lock_guard lock(m_wakeLock);
     m_wakeEvent = wakeEvent;
     m_wakePending = false;
@@ -91,6 +97,7 @@ void SdlBackend::Close() {
         m_open = false;
     }
     m_byId.clear();
+    m_owners.clear();
     m_surfaces.clear();
     m_deferred.clear();
     for (SDL_Cursor*& cursor : m_cursors) {
@@ -135,12 +142,23 @@ bool SdlBackend::CreateSurface(WindowHandle surface, const windowing::SurfacePar
         return false;
     }
     SDL_SetWindowHitTest(created->Window(), &SdlBackend::HitTestCallback, this);
-    // Owned windows stay above their owner, as on the system the window
-    // manager is modelled on.
-    if (SdlSurface* owner = Find(params.owner)) SDL_SetWindowModalFor(created->Window(), owner->Window());
     m_byId[created->Id()] = surface;
     m_surfaces[surface] = std::move(created);
+    if (params.owner && params.owner != surface) m_owners[surface] = params.owner;
+    ApplyOwner(surface);
     return true;
+}
+
+void SdlBackend::ApplyOwner(WindowHandle surface) {
+    // Owned windows stay above their owner, as on the system the window
+    // manager is modelled on; on Wayland the owner is the window's parent,
+    // by which the compositor places it (we cannot). Wayland takes a parent
+    // only for a shown window, and SDL makes the window anew at every
+    // show, so this is done again whenever the window is shown.
+    const auto owner = m_owners.find(surface);
+    SdlSurface* s = Find(surface);
+    SdlSurface* o = owner == m_owners.end() ? nullptr : Find(owner->second);
+    if (s && o) SDL_SetWindowModalFor(s->Window(), o->Window());
 }
 
 void SdlBackend::DestroySurface(WindowHandle surface) {
@@ -149,6 +167,7 @@ void SdlBackend::DestroySurface(WindowHandle surface) {
     std::unique_ptr<SdlSurface> gone = std::move(it->second);
     m_surfaces.erase(it);
     m_byId.erase(gone->Id());
+    m_owners.erase(surface);
     SDL_SetWindowHitTest(gone->Window(), nullptr, nullptr);
     if (m_focus == surface) m_focus = nullptr;
     if (m_moveSize == surface) m_moveSize = nullptr;
@@ -164,7 +183,10 @@ void SdlBackend::DestroySurface(WindowHandle surface) {
 }
 
 void SdlBackend::ShowSurface(WindowHandle surface, bool show, bool activate) {
-    if (SdlSurface* s = Find(surface)) s->Show(show, activate);
+    SdlSurface* s = Find(surface);
+    if (!s) return;
+    s->Show(show, activate);
+    if (show) ApplyOwner(surface);
 }
 
 void SdlBackend::MinimizeSurface(WindowHandle surface, bool minimize) {
@@ -206,9 +228,9 @@ void SdlBackend::SetSurfaceIcon(WindowHandle surface, const PixelView& pixels) {
 }
 
 void SdlBackend::SetSurfaceModalFor(WindowHandle surface, WindowHandle owner) {
-    SdlSurface* s = Find(surface);
-    SdlSurface* o = Find(owner);
-    if (s && o && s != o) SDL_SetWindowModalFor(s->Window(), o->Window());
+    if (!Find(surface) || !Find(owner) || surface == owner) return;
+    m_owners[surface] = owner;
+    ApplyOwner(surface);
 }
 
 void SdlBackend::PresentSurface(WindowHandle surface, const PixelView& pixels, const WinRect& dirty) {

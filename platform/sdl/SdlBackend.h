@@ -38,6 +38,8 @@ public:
     WinRect WorkArea() const override;
     // Per-pixel-alpha windows are out of SDL2's reach.
     bool SupportsLayered() const override { return false; }
+    // Wayland keeps window positions to the compositor.
+    bool PositionsKnown() const override { return m_positionsKnown; }
 
     bool CreateSurface(WindowHandle surface, const windowing::SurfaceParams& params) override;
     void DestroySurface(WindowHandle surface) override;
@@ -68,6 +70,8 @@ private:
 
     SdlSurface* Find(WindowHandle surface) const;
     SdlSurface* FindById(uint32_t windowId) const;
+    // Tells SDL the surface's owner, when it has one that is still there.
+    void ApplyOwner(WindowHandle surface);
     // Keyboard and text events name the window with the keyboard focus; when
     // SDL knows none (the desktop gave the focus some other way) they go to
     // the surface that asked for text input or had the focus last.
@@ -88,7 +92,9 @@ private:
 
     std::unordered_map<WindowHandle, std::unique_ptr<SdlSurface>> m_surfaces;
     std::unordered_map<uint32_t, WindowHandle> m_byId;
+    std::unordered_map<WindowHandle, WindowHandle> m_owners;  // surface -> its owner
     bool m_shapedWindows = true;  // until the driver shows it has none
+    bool m_positionsKnown = true;  // false on Wayland
     windowing::InputSink* m_sink = nullptr;  // only during WaitEvents
     bool m_inHitTest = false;
     // Surfaces destroyed from inside SDL's event pumping; freed after it.

@@ -85,6 +85,9 @@ public:
     virtual WinSize ScreenSize() const = 0;
     virtual WinRect WorkArea() const = 0;
     virtual bool SupportsLayered() const = 0;
+    // False when the desktop neither reports nor accepts the positions of
+    // top-level windows (Wayland); MoveSurface then places nothing.
+    virtual bool PositionsKnown() const { return true; }
 
     // Top-level windows. A surface starts hidden.
     virtual bool CreateSurface(WindowHandle surface, const SurfaceParams& params) = 0;

@@ -119,6 +119,11 @@ bool SupportsLayeredWindows() {
     return backend && backend->SupportsLayered();
 }
 
+bool WindowPositionsKnown() {
+    auto* backend = DisplaySession::Get().backend.get();
+    return !backend || backend->PositionsKnown();
+}
+
 WinSize GetScreenSize() {
     auto* backend = DisplaySession::Get().backend.get();
     return backend ? backend->ScreenSize() : WinSize{};

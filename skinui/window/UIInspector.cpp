@@ -47,10 +47,14 @@ void AppendJsonString(std::string& out, std::wstring_view text)
     out += '"';
 }
 
-void AppendControl(std::string& out, const std::wstring& title, platform::WindowHandle window, CControlUI& control)
+void AppendControl(std::string& out, const std::wstring& title, platform::WindowHandle window, bool onScreen,
+                   CControlUI& control)
 {
     const UIRect& rc = control.GetPos();
-    const platform::WinPoint origin = platform::ClientToScreenPoint(window, {rc.left, rc.top});
+    // Screen coordinates made from a position the desktop never confirmed
+    // would point a tool at the wrong place.
+    const platform::WinPoint origin =
+        onScreen ? platform::ClientToScreenPoint(window, {rc.left, rc.top}) : platform::WinPoint{rc.left, rc.top};
     out += "{\"window\":";
     AppendJsonString(out, title);
     out += ",\"name\":";
@@ -59,6 +63,7 @@ void AppendControl(std::string& out, const std::wstring& title, platform::Window
     AppendJsonString(out, control.GetClass());
     out += ",\"x\":" + std::to_string(origin.x) + ",\"y\":" + std::to_string(origin.y);
     out += ",\"w\":" + std::to_string(rc.Width()) + ",\"h\":" + std::to_string(rc.Height());
+    out += onScreen ? ",\"coords\":\"screen\"" : ",\"coords\":\"window\"";
     out += std::string(",\"visible\":") + (control.IsVisible() ? "true" : "false");
     out += std::string(",\"enabled\":") + (control.IsEnabled() ? "true" : "false");
     out += ",\"text\":";
@@ -89,9 +94,10 @@ std::string CUIInspector::DescribeWindow(const CUIManager& manager)
     platform::WindowHandle window = manager.GetWindow();
     if (!root || !window) return out;
     const std::wstring title = platform::GetWindowTitle(window);
+    const bool onScreen = platform::WindowPositionsKnown();
     root->FindControl(
         [&](CControlUI* control, void*) -> CControlUI* {
-            if (!control->GetName().empty()) AppendControl(out, title, window, *control);
+            if (!control->GetName().empty()) AppendControl(out, title, window, onScreen, *control);
             return nullptr;
         },
         nullptr, UIFIND_ALL | UIFIND_ME_FIRST);

@@ -4,8 +4,12 @@
 // snapshot of every visible top-level framework window, one JSON object per
 // line for each named control:
 //   {"window":"<title>","name":"okBtn","class":"Button","x":10,"y":20,
-//    "w":80,"h":30,"visible":true,"enabled":true,"text":"<UTF-8>"}
-// with x, y, w, h the control's rectangle in screen coordinates. Each
+//    "w":80,"h":30,"coords":"screen","visible":true,"enabled":true,
+//    "text":"<UTF-8>"}
+// with x, y, w, h the control's rectangle. "coords" says what x and y are
+// measured from: "screen" where the desktop tells a program where its
+// windows are, "window" (the window's top-left corner) where it does not
+// (Wayland): there only the compositor knows the window's position. Each
 // framework window polls every 100 ms from a timer of its own and the file
 // is rewritten (temporary file + rename, so readers never see half a
 // snapshot) only when the snapshot changed, at most ten times a second, and

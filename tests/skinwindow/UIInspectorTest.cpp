@@ -1,6 +1,7 @@
 // The inspection file that ZX_UI_INSPECT asks for.
 #include "FrameTestSupport.h"
 
+#include "platform/HeadlessScreen.h"
 #include "skinui/window/UIInspector.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,7 @@ protected:
     void TearDown() override
     {
         FrameTest::TearDown();
+        platform::headless::SetWindowPositionsKnown(true);  // the display outlives the test
         ::unsetenv("ZX_UI_INSPECT");
         std::error_code ignored;
         std::filesystem::remove(m_path, ignored);
@@ -77,10 +79,10 @@ TEST_F(UIInspectorTest, FileDescribesEveryNamedControlOfVisibleWindows)
     // 30 high above the button.
     EXPECT_EQ(LineFor(text, "okBtn"),
               "{\"window\":\"test frame\",\"name\":\"okBtn\",\"class\":\"Button\",\"x\":310,\"y\":250,\"w\":220,"
-              "\"h\":30,\"visible\":true,\"enabled\":false,\"text\":\"确定\"}");
+              "\"h\":30,\"coords\":\"screen\",\"visible\":true,\"enabled\":false,\"text\":\"确定\"}");
     EXPECT_EQ(LineFor(text, "message"),
               "{\"window\":\"test frame\",\"name\":\"message\",\"class\":\"Label\",\"x\":310,\"y\":220,\"w\":220,"
-              "\"h\":30,\"visible\":true,\"enabled\":true,\"text\":\"say \\\"hi\\\"\"}");
+              "\"h\":30,\"coords\":\"screen\",\"visible\":true,\"enabled\":true,\"text\":\"say \\\"hi\\\"\"}");
     EXPECT_NE(LineFor(text, "hiddenBtn").find("\"visible\":false"), std::string::npos);
     EXPECT_NE(LineFor(text, "body").find("\"class\":\"VerticalLayout\""), std::string::npos);
     // Unnamed controls are left out.
@@ -121,6 +123,36 @@ TEST_F(UIInspectorTest, FileFollowsChangesAndClosedWindows)
     EXPECT_EQ(frame.ShowModal(), 1);
     // The last visible window is gone: nothing is left to describe.
     EXPECT_EQ(ReadFile(m_path), "");
+}
+
+// Where the desktop keeps window positions to itself (Wayland), the window
+// manager's idea of where a window is would send a tool to the wrong place:
+// coordinates are the window's own, and every line says so.
+TEST_F(UIInspectorTest, WindowRelativeWhereTheDesktopKeepsPositions)
+{
+    ASSERT_TRUE(platform::headless::SetWindowPositionsKnown(false));
+    EXPECT_FALSE(platform::WindowPositionsKnown());
+    TestFrame frame(kLayout);
+    ASSERT_TRUE(frame.Open(nullptr, 300, 200));
+    ASSERT_TRUE(PumpUntil([&] { return !LineFor(ReadFile(m_path), "okBtn").empty(); }));
+    EXPECT_EQ(LineFor(ReadFile(m_path), "okBtn"),
+              "{\"window\":\"test frame\",\"name\":\"okBtn\",\"class\":\"Button\",\"x\":10,\"y\":50,\"w\":220,"
+              "\"h\":30,\"coords\":\"window\",\"visible\":true,\"enabled\":false,\"text\":\"确定\"}");
+    for (const std::string& line : Lines(ReadFile(m_path)))
+        EXPECT_NE(line.find("\"coords\":\"window\""), std::string::npos) << line;
+
+    // Moving the window changes nothing the file says.
+    platform::SetWindowPosition(frame.GetHWND(), 320, 210, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    PumpFor(250);
+    EXPECT_NE(LineFor(ReadFile(m_path), "okBtn").find("\"x\":10,\"y\":50,"), std::string::npos);
+
+    // Back to a desktop that knows positions: screen coordinates again.
+    ASSERT_TRUE(platform::headless::SetWindowPositionsKnown(true));
+    frame.GetManager().FindControlByName(L"message")->SetText(L"again");
+    EXPECT_TRUE(PumpUntil([&] {
+        return LineFor(ReadFile(m_path), "okBtn")
+                   .find("\"x\":330,\"y\":260,\"w\":220,\"h\":30,\"coords\":\"screen\"") != std::string::npos;
+    }));
 }
 
 TEST_F(UIInspectorTest, NothingHappensWithoutTheVariable)

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """The installer end to end, as a user meets it: the real program on a
-private X server, driven with the real mouse and keyboard (xdotool),
+private X server (or, with --display wayland, on a Wayland compositor
+running inside one), driven with the real mouse and keyboard (xdotool),
 downloading the demo package from nginx and reporting to the loopback
 analytics endpoint. Each scenario checks what the user sees (the page
 reached and the prompts' texts, read from the inspection file), what was
 installed, the installation records, and the analytics records received.
 
 Usage: installer_scenarios.py --installer PROGRAM --package PACKAGE
-                              --workdir DIR SCENARIO
+                              --workdir DIR [--display x11|wayland] SCENARIO
 Exit status 0 when the scenario passed, 1 when it failed, 77 when it
 cannot run here (the reason is printed)."""
 
@@ -20,10 +21,11 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from installer_session import (PRODUCT_EXE, PRODUCT_ID, PROGRESS_START, PROGRESS_TEXT, PROMPT_TITLE,  # noqa: E402
-                               RUNNING_TEXT, TIP_CAPTION, Collector, DownloadServer, Installer, RunningProduct,
-                               Sandbox, ScenarioFailure, XDisplay, check, event_names, install_package_directly,
-                               read_ini, read_text, task_reasons, wait_for, watch_product_starts)
+from installer_session import (MAIN_TITLE, PRODUCT_EXE, PRODUCT_ID, PROGRESS_START, PROGRESS_TEXT, PROMPT_TITLE,  # noqa: E402
+                               RUNNING_TEXT, TIP_CAPTION, Collector, DisplayUnavailable, DownloadServer, Installer,
+                               RunningProduct, Sandbox, ScenarioFailure, WaylandDisplay, XDisplay, check,
+                               event_names, install_package_directly, read_ini, read_text, task_reasons,
+                               toplevels_from_protocol_log, wait_for, watch_product_starts)
 
 SKIP = 77
 PACKAGE_MESSAGE = "Zorvix视频转换器 安装完成"  # the demo package's Message= line
@@ -53,6 +55,13 @@ class Run:
         os.makedirs(self.workdir)
         self.sandbox = Sandbox(os.path.join(self.workdir, "sandbox"))
         self.product_log = self.sandbox.path("product-starts.log")
+
+    def display(self):
+        """A fresh private desktop of the kind the run asked for; a Wayland
+        compositor listens in the sandbox's runtime folder, as a user's does."""
+        if self.options.display == "wayland":
+            return WaylandDisplay(self.sandbox.runtime)
+        return XDisplay()
 
     def server(self, limit_rate=None):
         return DownloadServer(os.path.join(self.workdir, "nginx"), self.options.package, limit_rate)
@@ -169,7 +178,7 @@ def close_with_question(installer):
 def fresh_default_install(run):
     """立即安装 on the welcome page, through the progress page to the finish
     page; 立即体验 starts the product and closes the installer."""
-    with Collector() as collector, run.server() as server, XDisplay() as display:
+    with Collector() as collector, run.server() as server, run.display() as display:
         with run.installer(display, server, collector) as installer:
             installer.wait_page(0)
             check(not installer.control("backBtn")["visible"], "the back button shows on the welcome page")
@@ -180,7 +189,8 @@ def fresh_default_install(run):
             check_installed(run, folder)
             watch_product_starts(folder)
             installer.click("openProduceBtn")
-            check(installer.wait_exit(30) == 0, "the installer did not end with status 0")
+            status = installer.wait_exit(30)
+            check(status == 0, f"the installer ended with status {status}, not 0")
         starts = wait_for(lambda: product_starts(run) if "installed in" in product_starts(run) else None, 30,
                           what="the product to start")
         check(f"started in {folder}\n" in starts and f"installed in {folder}\n" in starts,
@@ -195,7 +205,7 @@ def custom_folder(run):
     into the field, the quick-launch entry switched off; the product goes
     into that folder's ZXZaduvEzerir sub-folder."""
     parent = run.sandbox.path("我的软件", "视频 工具")
-    with Collector() as collector, run.server() as server, XDisplay() as display:
+    with Collector() as collector, run.server() as server, run.display() as display:
         with run.installer(display, server, collector) as installer:
             installer.wait_page(0)
             installer.click("customeBtn")
@@ -236,7 +246,7 @@ def installed_open_product(run):
     installer ends without downloading anything."""
     folder, _ = earlier_installation(run)
     watch_product_starts(folder)
-    with Collector() as collector, run.server() as server, XDisplay() as display:
+    with Collector() as collector, run.server() as server, run.display() as display:
         with run.installer(display, server, collector) as installer:
             installer.answer_prompt("cancelBtn", okBtn="安装最新版本", cancelBtn="打开软件")
             check(installer.wait_exit(30) == 0, "the installer did not end with status 0")
@@ -253,7 +263,7 @@ def update(run, earlier_modes, uninstaller_runs):
     the earlier version's uninstaller unless its settings allow an
     in-place overwrite."""
     folder, marker = earlier_installation(run, earlier_modes)
-    with Collector() as collector, run.server() as server, XDisplay() as display:
+    with Collector() as collector, run.server() as server, run.display() as display:
         with run.installer(display, server, collector) as installer:
             installer.answer_prompt("okBtn", okBtn="安装最新版本", cancelBtn="打开软件")
             finish_installation(installer)
@@ -269,7 +279,7 @@ def update_uninstall_fails(run):
     """The earlier version's uninstaller fails: the user is told the product
     is running and the installer ends, installing nothing."""
     folder, marker = earlier_installation(run)
-    with Collector() as collector, run.server() as server, XDisplay() as display:
+    with Collector() as collector, run.server() as server, run.display() as display:
         with run.installer(display, server, collector, env={"ZX_DEMO_UNINSTALL_MODE": "fail"}) as installer:
             installer.answer_prompt("okBtn", okBtn="安装最新版本", cancelBtn="打开软件")
             prompt = installer.answer_prompt("closebtn")
@@ -285,7 +295,7 @@ def product_running(run):
     """The installed product is running when the installer starts: the
     running text, then the installer ends by itself."""
     earlier_installation(run)
-    with Collector() as collector, run.server() as server, XDisplay() as display, \
+    with Collector() as collector, run.server() as server, run.display() as display, \
             RunningProduct(run.sandbox) as product:
         with run.installer(display, server, collector) as installer:
             prompt = installer.wait_prompt()
@@ -322,7 +332,7 @@ def disk_nearly_full(run):
     if mounted.returncode != 0:
         raise Skip(f"a tmpfs cannot be mounted here: {mounted.stdout.strip()}")
     try:
-        with Collector() as collector, run.server() as server, XDisplay() as display:
+        with Collector() as collector, run.server() as server, run.display() as display:
             with run.installer(display, server, collector) as installer:
                 installer.wait_page(0)
                 installer.click("customeBtn")
@@ -346,7 +356,7 @@ def no_network(run):
                            text=True)
     if probe.returncode != 0:
         raise Skip(f"a network namespace cannot be made here (unshare -n): {probe.stdout.strip()}")
-    with Collector() as collector, run.server() as server, XDisplay() as display:
+    with Collector() as collector, run.server() as server, run.display() as display:
         with run.installer(display, server, collector, ["-ischecknet=true"], wrapper=["unshare", "-n"]) as installer:
             installer.wait_page(0)
             installer.click("defaultInstallBtn")
@@ -362,7 +372,7 @@ def no_network(run):
 def download_retry(run):
     """The package is missing on the server: the download fails and the
     retry prompt shows; after the package is back, 重新安装 succeeds."""
-    with Collector() as collector, run.server() as server, XDisplay() as display:
+    with Collector() as collector, run.server() as server, run.display() as display:
         server.withhold_package()
         with run.installer(display, server, collector) as installer:
             installer.wait_page(0)
@@ -396,7 +406,7 @@ def download_retry(run):
 def package_failure(run, mode, text, code):
     """The package reports failure: its reason (or the installer's own
     text), then the welcome page with the progress text and bar reset."""
-    with Collector() as collector, run.server() as server, XDisplay() as display:
+    with Collector() as collector, run.server() as server, run.display() as display:
         with run.installer(display, server, collector, env={"ZX_DEMO_PACKAGE_MODE": mode}) as installer:
             installer.wait_page(0)
             installer.click("defaultInstallBtn")
@@ -425,7 +435,7 @@ def alt_f4(run):
     it closes the installer without a question."""
     # Slow enough that the download takes about 15 seconds.
     rate = f"{max(1, os.path.getsize(run.options.package) // (15 * 1024))}k"
-    with Collector() as collector, run.server(limit_rate=rate) as server, XDisplay() as display:
+    with Collector() as collector, run.server(limit_rate=rate) as server, run.display() as display:
         with run.installer(display, server, collector) as installer:
             installer.wait_page(0)
             installer.click("defaultInstallBtn")
@@ -444,7 +454,7 @@ def close_button(run):
     """The close button asks before leaving: 否, or Alt+F4 on the question,
     keeps the installer; 是 ends it. Alt+F4 on the welcome page ends it
     without asking."""
-    with Collector() as collector, run.server() as server, XDisplay() as display:
+    with Collector() as collector, run.server() as server, run.display() as display:
         with run.installer(display, server, collector) as installer:
             installer.wait_page(0)
             installer.click("closebtn")
@@ -466,10 +476,38 @@ def close_button(run):
         check_analytics(collector, [(CLICK, "自定义安装")])
 
 
+def close_question_twice(run):
+    """The exit question twice in one run: 否 keeps the installer, and the
+    second question, a new prompt window over the same main window, ends
+    it with 是. On Wayland each prompt must name the main window as its
+    parent, by which the compositor places it."""
+    wayland = run.options.display == "wayland"
+    # The installer's requests to the compositor, printed by libwayland.
+    env = {"WAYLAND_DEBUG": "client"} if wayland else {}
+    with Collector() as collector, run.server() as server, run.display() as display:
+        with run.installer(display, server, collector, env=env) as installer:
+            installer.wait_page(0)
+            installer.click("closebtn")
+            installer.answer_prompt("cancelBtn", okBtn="是", cancelBtn="否")
+            installer.wait_page(0)
+            check(installer.running(), "否 ended the installer")
+            installer.click("closebtn")
+            installer.answer_prompt("okBtn", okBtn="是", cancelBtn="否")
+            check(installer.wait_exit(30) == 0, "the installer did not end with status 0")
+        if wayland:
+            with open(installer.log_path, encoding="utf-8", errors="replace") as f:
+                made = toplevels_from_protocol_log(f.read())
+            prompts = [w for w in made if w["title"] == PROMPT_TITLE]
+            check(len(prompts) == 2 and all(w["parent"] == MAIN_TITLE for w in prompts),
+                  f"the installer's top-level windows and their parents were {made}")
+        check(server.package_requests() == [], f"the package was fetched: {server.package_requests()}")
+        check_analytics(collector, [])
+
+
 def second_instance(run):
     """A second installer started while one runs ends at once with status
     255 and shows nothing; the first goes on."""
-    with Collector() as collector, run.server() as server, XDisplay() as display:
+    with Collector() as collector, run.server() as server, run.display() as display:
         with run.installer(display, server, collector) as first:
             first.wait_page(0)
             with run.installer(display, server, collector, name="second") as second:
@@ -499,6 +537,7 @@ SCENARIOS = {
     "package_failure_error": lambda run: package_failure(run, "error", "磁盘空间不足", 1000),
     "alt_f4": alt_f4,
     "close_button": close_button,
+    "close_question_twice": close_question_twice,
     "second_instance": second_instance,
 }
 
@@ -508,6 +547,7 @@ def main():
     parser.add_argument("--installer", required=True)
     parser.add_argument("--package", required=True)
     parser.add_argument("--workdir", required=True)
+    parser.add_argument("--display", choices=("x11", "wayland"), default="x11")
     parser.add_argument("scenario", choices=sorted(SCENARIOS))
     options = parser.parse_args()
     options.installer = os.path.abspath(options.installer)
@@ -515,13 +555,16 @@ def main():
     if not XDisplay.available():
         print("SKIPPED: Xvfb and xdotool are needed to drive the installer's window")
         return SKIP
+    if options.display == "wayland" and not WaylandDisplay.available():
+        print("SKIPPED: weston, weston-debug and xwininfo are needed for a Wayland desktop")
+        return SKIP
     if not shutil.which("nginx"):
         print("SKIPPED: nginx is needed to serve the package")
         return SKIP
     started = time.monotonic()
     try:
         SCENARIOS[options.scenario](Run(options, options.scenario))
-    except Skip as reason:
+    except (Skip, DisplayUnavailable) as reason:
         print(f"SKIPPED: {reason}")
         return SKIP
     except ScenarioFailure as failure:

@@ -1,8 +1,9 @@
 """What every end-to-end run of the installer needs: a private home that the
 installer and every program it starts see instead of the user's, the
 download server (nginx serving the demo package), the analytics endpoint,
-a private X server, and the installer itself with the inspection file
-through which a test sees its windows and finds what to click.
+a private desktop (an X server, or a Wayland compositor inside one), and
+the installer itself with the inspection file through which a test sees
+its windows and finds what to click.
 
 Used by the scenarios in this folder and by scripts/demo.sh."""
 
@@ -19,6 +20,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TOOLS = os.path.join(os.path.dirname(os.path.dirname(HERE)), "tools")
 sys.path.insert(0, os.path.join(TOOLS, "testdisplay"))
 from xdisplay import UiSnapshot, XDisplay, wait_for  # noqa: E402,F401  (re-exported)
+from wldisplay import DisplayUnavailable, WaylandDisplay, toplevels_from_protocol_log  # noqa: E402,F401  (re-exported)
 
 MAIN_TITLE = "Zorvix视频转换器"
 PROMPT_TITLE = "消息框"
@@ -285,8 +287,7 @@ class Installer:
         self.snapshot = UiSnapshot(sandbox.path(name + "-ui.jsonl"))
         self.log_path = sandbox.path(name + ".log")
         extra = dict(env or {})
-        self.env = sandbox.env(DISPLAY=display.name, ZX_DISPLAY="sdl", ZX_UI_INSPECT=self.snapshot.path, **extra)
-        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env = display.apply_to(sandbox.env(ZX_DISPLAY="sdl", ZX_UI_INSPECT=self.snapshot.path, **extra))
         self.command = [*wrapper, program, *args]
         self.process = None
 
@@ -366,12 +367,15 @@ class Installer:
                 self.control(name, window)),
             f"{name!r} to be clickable in {window!r}", timeout)
         # The inspection file knows a window as soon as the program made it;
-        # the X server may map it a moment later, and a click before that
-        # lands on whatever lies below.
-        self.display.hover(*UiSnapshot.centre(control))
+        # the display may show it a moment later (and only then does a
+        # compositor tell where it put it), and a click before that lands
+        # on whatever lies below.
+        point = self.wait_until(lambda: self.display.screen_point(control, self.process.pid),
+                                f"the display to place {window!r}", timeout)
+        self.display.hover(*point)
         self.wait_until(lambda: self.display.title_under_pointer() == window,
-                        f"the X server to show {window!r} under {name!r}", timeout)
-        self.display.click(*UiSnapshot.centre(control))
+                        f"the display to show {window!r} under {name!r}", timeout)
+        self.display.click(*point)
         return control
 
     def answer_prompt(self, button, **buttons):
@@ -409,9 +413,7 @@ class Installer:
             typed = wanted
 
     def focused_window_title(self):
-        result = subprocess.run(["xdotool", "getwindowfocus", "getwindowname"], env=self.display.env(),
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=30)
-        return result.stdout.strip() if result.returncode == 0 else None
+        return self.display.focused_window_title()
 
     def require_focus(self, window, purpose):
         """Keys go to the window that holds the keyboard focus; on a display
@@ -427,7 +429,9 @@ class Installer:
         """Presses keys for a window (the main window or the open prompt)."""
         controls = [c for c in self.snapshot.controls() if c.get("window") == window and c.get("w", 0) > 0]
         check(controls, f"no {window!r} window is on the screen")
-        self.display.hover(*UiSnapshot.centre(controls[0]))
+        point = self.wait_until(lambda: self.display.screen_point(controls[0], self.process.pid),
+                                f"the display to place {window!r}", 30)
+        self.display.hover(*point)
         self.require_focus(window, " ".join(keys))
         self.display.key(*keys)
 

@@ -75,7 +75,11 @@ class XDisplay:
         return f":{self.number}"
 
     def env(self, **extra):
-        env = dict(os.environ)
+        return self.apply_to(dict(os.environ), **extra)
+
+    def apply_to(self, env, **extra):
+        """Makes `env` (changed in place and returned) a client's of this
+        display: DISPLAY names it, no Wayland socket to prefer instead."""
         env["DISPLAY"] = self.name
         env.pop("WAYLAND_DISPLAY", None)
         env.update(extra)
@@ -104,6 +108,20 @@ class XDisplay:
         result = subprocess.run(["xdotool", "getwindowname", window], env=self.env(), stdout=subprocess.PIPE,
                                 stderr=subprocess.DEVNULL, text=True, timeout=30)
         return result.stdout.rstrip("\n") if result.returncode == 0 else None
+
+    def screen_point(self, control, pid=None):
+        """Where the centre of a control of an inspection snapshot lies on
+        the screen. X tells a program where its windows are, so its
+        snapshot holds screen coordinates."""
+        if control.get("coords", "screen") != "screen":
+            raise ValueError(f"a snapshot on X has {control.get('coords')}-relative coordinates: {control}")
+        return UiSnapshot.centre(control)
+
+    def focused_window_title(self):
+        """The title of the window that holds the keyboard focus, or None."""
+        result = subprocess.run(["xdotool", "getwindowfocus", "getwindowname"], env=self.env(),
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=30)
+        return result.stdout.strip() if result.returncode == 0 else None
 
     def hover(self, x, y):
         # "--sync" waits for the pointer to move, which it never does when it

@@ -22,7 +22,7 @@ import subprocess
 import tempfile
 import time
 
-from xdisplay import XDisplay, wait_for
+from xdisplay import XDisplay, end_process, wait_for
 
 # The compositor's settings: its defaults, as a user meets them (among them
 # the fade of a closing window, without which a crash in SDL's decoration
@@ -135,14 +135,8 @@ class WaylandDisplay:
         raise DisplayUnavailable(f"the compositor's output window is not on the X screen: {out.strip()}")
 
     def _stop(self):
-        if self.process:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-            self.process = None
+        end_process(self.process)
+        self.process = None
         self.x.__exit__(None, None, None)
         if self.short_link:
             shutil.rmtree(self.short_link, ignore_errors=True)

@@ -61,14 +61,8 @@ class XDisplay:
         self._stop()
 
     def _stop(self):
-        if self.process:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-            self.process = None
+        end_process(self.process)
+        self.process = None
 
     @property
     def name(self):
@@ -154,6 +148,18 @@ class XDisplay:
         raises ImportError without it."""
         from PIL import ImageGrab
         ImageGrab.grab(bbox=box, xdisplay=self.name).save(path)
+
+
+def end_process(process, timeout=10):
+    """Asks a server we started to stop, and kills it when it does not."""
+    if not process:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
 
 
 def wait_for(predicate, timeout=30.0, interval=0.05, what="condition"):

@@ -102,7 +102,7 @@ TEST_F(CCurlDownloaderTest, AddressWithoutDigestFolderIsReportedAndAccepted) {
     downloader->Start();
     ASSERT_TRUE(events.WaitForEnd()) << events.Dump();
     EXPECT_EQ(events.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_ERROR, DL_CODE_SUCCESS}));
-    EXPECT_EQ(events.Events()[1].text, L"curl获取url-md5失败");
+    EXPECT_EQ(events.First(DL_CODE_ERROR).text, L"curl获取url-md5失败");
     EXPECT_EQ(ReadFile(Target()), ReadFile(package));
 }
 
@@ -237,16 +237,38 @@ TEST_F(CCurlDownloaderTest, UnopenableSideFileFailsWithMinus996) {
     EXPECT_EQ(events.Last().value, kCurlClientSideFileError);
 }
 
-TEST_F(CCurlDownloaderTest, DestructionCancelsAndJoins) {
+// Destruction cancels and joins wherever the task waits: inside a body that
+// trickles, and at a server that accepted the connection and never answers,
+// during the probes or after them. Left alone, each would outlast the bound
+// by far (a silent server ends a request only at the 60-second stall limit).
+TEST_F(CCurlDownloaderTest, DestructionCancelsAndJoinsWhereverTheTaskWaits) {
     ServePackage(4 * 1048576);
-    auto downloader = Downloader(PackageUrl("rate=100000"));
-    DestroyWhileRunning(downloader, std::chrono::milliseconds(1500));
-    const size_t count = events.Events().size();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(events.Events().size(), count) << "no event after destruction";
-    for (const auto& e : events.Events()) EXPECT_FALSE(IsTerminal(e.code)) << events.Dump();
-    EXPECT_FALSE(Exists(Target()));
-    EXPECT_FALSE(Exists(Target() + ".part"));
+    struct Case {
+        std::string query;
+        bool getSent;  // the task waits in the transfer, past the probes
+    };
+    const std::vector<Case> cases = {
+        {"rate=100000", true},
+        {"silent=1", false},
+        {"silent=get", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        server->ClearLog();
+        EventRecorder local;
+        auto downloader = std::make_unique<CCurlDownloader>(local.Callback(), Wide(PackageUrl(c.query)),
+                                                            Wide(Target()));
+        DestroyWhileRunning(downloader, std::chrono::milliseconds(1500));
+        const size_t count = local.Events().size();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(local.Events().size(), count) << "no event after destruction";
+        for (const auto& e : local.Events()) EXPECT_FALSE(IsTerminal(e.code)) << local.Dump();
+        const auto requests = server->Requests();
+        EXPECT_FALSE(requests.empty());
+        EXPECT_EQ(CountMethod(requests, "GET") > 0, c.getSent);
+        EXPECT_FALSE(Exists(Target()));
+        EXPECT_FALSE(Exists(Target() + ".part"));
+    }
 }
 
 TEST(CCurlDownloaderTls, SelfSignedCertificateIsRefused) {

@@ -339,7 +339,7 @@ TEST_F(CMTCurlDownloaderTest, AddressWithoutDigestFolderIsReportedAndAccepted) {
     downloader->Start();
     ASSERT_TRUE(events.WaitForEnd()) << events.Dump();
     EXPECT_EQ(events.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_ERROR, DL_CODE_SUCCESS}));
-    EXPECT_EQ(events.Events()[1].text, L"mtcurl获取url-md5失败");
+    EXPECT_EQ(events.First(DL_CODE_ERROR).text, L"mtcurl获取url-md5失败");
     EXPECT_EQ(ReadFile(Target()), ReadFile(package));
 }
 

@@ -73,6 +73,16 @@ public:
         return values;
     }
 
+    // The first event with `code` (code 0 when there is none). Progress
+    // events may come between any two others, so events are looked up by
+    // code, never by position.
+    Event First(int32_t code) const {
+        for (const auto& e : Events()) {
+            if (e.code == code) return e;
+        }
+        return Event{0, 0.0, L""};
+    }
+
     // The last non-progress event.
     Event Last() const {
         auto events = Events();

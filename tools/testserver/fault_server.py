@@ -30,6 +30,10 @@ Query options (combine freely; they apply to the file addresses)
     only_from=N           the GET faults apply only to requests for a range
                           that starts at byte N or later (one part of a
                           multi-part download)
+    silent=1              HEAD and GET: read the request, then answer nothing
+                          until the client closes the connection or the
+                          server stops (a server that accepts and never
+                          answers); silent=get: only GET, HEAD is answered
     times=K               the GET faults above (get_status, drop, stall,
                           rate, gzip, norange, range_from) apply only to the
                           first K GETs of this exact address; later GETs are
@@ -49,6 +53,7 @@ import argparse
 import gzip
 import json
 import os
+import select
 import socket
 import threading
 import time
@@ -61,6 +66,7 @@ ROOT = "."
 LOG_PATH = None
 LOG_LOCK = threading.Lock()
 COUNT_LOCK = threading.Lock()
+STOPPING = threading.Event()
 GET_COUNTS = {}
 
 
@@ -139,9 +145,25 @@ class Handler(BaseHTTPRequestHandler):
         path = os.path.join(ROOT, name)
         if "/" in name or name in ("", ".", "..") or not os.path.isfile(path):
             return self.simple(404, head)
+        if "silent" in query and not (head and query["silent"] == "get"):
+            return self.stay_silent()
         if head:
             return self.serve_head(path, query)
         return self.serve_get(path, query)
+
+    def stay_silent(self):
+        """Answers nothing; returns once the client has closed the connection
+        or the server stops, so the handler never outlives either."""
+        self.close_connection = True
+        while not STOPPING.is_set():
+            readable, _, _ = select.select([self.connection], [], [], 0.1)
+            if not readable:
+                continue
+            try:
+                if not self.connection.recv(4096):
+                    return
+            except OSError:
+                return
 
     def redirect(self, target):
         self.send_response(302)
@@ -297,7 +319,11 @@ def main():
 
     # shutdown() waits for serve_forever to return, so it must not run on the
     # serving thread.
-    call_on_stop(lambda: threading.Thread(target=server.shutdown, daemon=True).start())
+    def stop():
+        STOPPING.set()
+        threading.Thread(target=server.shutdown, daemon=True).start()
+
+    call_on_stop(stop)
     server.serve_forever(poll_interval=0.1)
     server.server_close()
 

@@ -14,10 +14,14 @@ __attribute__((noinline, no_sanitize("undefined"))) inline void StoreThroughNull
 }
 
 // The crash must end the program as it would without the sanitizers: killed
-// by the signal, with no report. The address checker would otherwise take
-// over SIGSEGV, print a report and exit with status 1. Programs that install
-// the crash filter still get the signal, since the checker then installs no
-// handler of its own. The variable ASAN_OPTIONS still applies on top.
+// by the signal, with no report. The address and thread checkers would
+// otherwise take over SIGSEGV, print a report and exit with status 1 (or
+// abort). Programs that install the crash filter still get the signal, since
+// the checker then installs no handler of its own. The variables ASAN_OPTIONS
+// and TSAN_OPTIONS still apply on top.
 extern "C" __attribute__((used)) const char* __asan_default_options() {
+    return "handle_segv=0";
+}
+extern "C" __attribute__((used)) const char* __tsan_default_options() {
     return "handle_segv=0";
 }

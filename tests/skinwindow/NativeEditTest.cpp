@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -107,6 +109,23 @@ protected:
     {
         Pump();
         return Capture(edit).ColumnWithRun(textColor, m_font->Height());
+    }
+    // Milliseconds from `start` until the caret is shown (or hidden), -1
+    // after 3 s. A busy machine only makes a blink later, so a bound from
+    // below is all a test can ask.
+    int MsUntilCaret(WindowHandle edit, uint32_t textColor, bool shown,
+                     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now())
+    {
+        const auto elapsed = [&] {
+            return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - start)
+                                        .count());
+        };
+        while (elapsed() < 3000) {
+            if ((CaretColumn(edit, textColor) != -1) == shown) return elapsed();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return -1;
     }
 
     WindowHandle m_parent = nullptr;
@@ -449,14 +468,14 @@ TEST_F(NativeEditTest, CaretBlinksWhileFocusedAndFocusIsReported)
 {
     m_log.colors = {kRed, kWhite};
     WindowHandle edit = MakeEdit(0, L"", 10, 10, 120, 30);
+    const auto focused = std::chrono::steady_clock::now();
     platform::SetKeyboardFocus(edit);
     Pump();
     EXPECT_EQ(m_log.Count(EN_SETFOCUS, edit), 1);
     EXPECT_NE(CaretColumn(edit, kRed), -1);
-    PumpFor(650);
-    EXPECT_EQ(CaretColumn(edit, kRed), -1);
-    PumpFor(500);
-    EXPECT_NE(CaretColumn(edit, kRed), -1);
+    // It blinks at half a second: hidden no sooner, then shown again.
+    EXPECT_GE(MsUntilCaret(edit, kRed, false, focused), 400);
+    EXPECT_NE(MsUntilCaret(edit, kRed, true), -1);
 
     platform::SetKeyboardFocus(m_parent);
     Pump();

@@ -22,7 +22,7 @@ import subprocess
 import tempfile
 import time
 
-from xdisplay import XDisplay, end_process, wait_for
+from xdisplay import UiSnapshot, XDisplay, end_process, wait_for
 
 # The compositor's settings: its defaults, as a user meets them (among them
 # the fade of a closing window, without which a crash in SDL's decoration
@@ -211,7 +211,7 @@ class WaylandDisplay:
     def screen_point(self, control, pid=None):
         """Where a control of an inspection snapshot lies on the X screen,
         or None while its window is not shown."""
-        x, y = control["x"] + control["w"] // 2, control["y"] + control["h"] // 2
+        x, y = UiSnapshot.centre(control)
         if control.get("coords") == "screen":
             return x, y
         origin = self.window_origin(control["window"], pid)

@@ -10,7 +10,9 @@
 // measured from: "screen" where the desktop tells a program where its
 // windows are, "window" (the window's top-left corner) where it does not
 // (Wayland): there only the compositor knows the window's position. Each
-// framework window polls every 100 ms from a timer of its own and the file
+// framework window polls every 100 ms from a timer of its own, and also
+// when it handles posted work (timers wait while posted messages keep
+// coming), and the file
 // is rewritten (temporary file + rename, so readers never see half a
 // snapshot) only when the snapshot changed, at most ten times a second, and
 // once more whenever a window goes away. Without the variable no timer

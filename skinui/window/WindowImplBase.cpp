@@ -59,6 +59,11 @@ WindowImplBase::~WindowImplBase()
 
 intptr_t WindowImplBase::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
+    // Timers come only when nothing is posted, so a stream of posted work
+    // (the engine's events during a quick download) would keep the
+    // inspection file on what the windows showed before it; the work itself
+    // keeps it current then. Poll is throttled and touches no object.
+    if (message >= WM_USER && CUIInspector::IsActive()) CUIInspector::Poll();
     bool handled = false;
     intptr_t result = 0;
     switch (message) {

@@ -1,6 +1,7 @@
 // The inspection file that ZX_UI_INSPECT asks for.
 #include "FrameTestSupport.h"
 
+#include "platform/Clock.h"
 #include "platform/HeadlessScreen.h"
 #include "skinui/window/UIInspector.h"
 
@@ -123,6 +124,37 @@ TEST_F(UIInspectorTest, FileFollowsChangesAndClosedWindows)
     EXPECT_EQ(frame.ShowModal(), 1);
     // The last visible window is gone: nothing is left to describe.
     EXPECT_EQ(ReadFile(m_path), "");
+}
+
+// Timers come only when nothing is posted: work that keeps posting (the
+// engine's events) must not keep the file on what the window showed before.
+TEST_F(UIInspectorTest, FileFollowsChangesWhilePostedWorkKeepsTheQueueBusy)
+{
+    TestFrame frame(kLayout);
+    ASSERT_TRUE(frame.Open(nullptr, 300, 200));
+    ASSERT_TRUE(PumpUntil([&] { return !LineFor(ReadFile(m_path), "okBtn").empty(); }));
+
+    constexpr uint32_t kWork = WM_USER + 77;
+    const uint32_t start = platform::GetTickCount();
+    int steps = 0;
+    bool seenDuringWork = false;
+    bool done = false;
+    frame.onMessage = [&](TestFrame& f, uint32_t message, uintptr_t, intptr_t) {
+        if (message != kWork) return false;
+        // Each piece of work changes the text and posts the next one, until
+        // the file shows a step or five seconds have passed.
+        f.GetManager().FindControlByName(L"message")->SetText(L"step " + std::to_wstring(++steps));
+        seenDuringWork = LineFor(ReadFile(m_path), "message").find("\"text\":\"step ") != std::string::npos;
+        if (!seenDuringWork && platform::GetTickCount() - start < 5000) {
+            platform::PostWindowMessage(f.GetHWND(), kWork, 0, 0);
+        } else {
+            done = true;
+        }
+        return true;
+    };
+    platform::PostWindowMessage(frame.GetHWND(), kWork, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return done; }, 10000));
+    EXPECT_TRUE(seenDuringWork) << "after " << steps << " steps";
 }
 
 // Where the desktop keeps window positions to itself (Wayland), the window

@@ -68,10 +68,10 @@ fetch_source() {
   return 1
 }
 
-# Only for a package whose Debian changes are packaging alone: when the
-# archive serves its upstream tarball (checked against the archive's hashes
-# by apt) but not Debian's diff, the tarball is built as it is, and SOURCES
-# says so.
+# For a package asked for with "upstream-ok" (pixman: this build uses none of
+# Debian's packaging): when the archive serves its upstream tarball (checked
+# against the archive's hashes by apt) but not Debian's diff, the tarball is
+# built as it is, and both the output and SOURCES say so.
 fetch_upstream() {
   local package="$1" version tarball
   for version in $(source_versions "$package"); do

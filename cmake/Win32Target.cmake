@@ -1,10 +1,13 @@
 # The Windows builds (cmake/mingw-w64-i686.cmake, cmake/mingw-w64-x86_64.cmake): the engine,
-# analytics and the process entry; the windows come with the Windows UI.
+# analytics, the process entry and the UI framework's markup layer (skin
+# archive, skin source, XML); the windows come with the Windows UI.
 enable_language(RC)
 add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0601 NOMINMAX)
-# Folders of the UI and of Linux-only tools stay out of this build.
-list(APPEND ZX_SKIP skinui ui skinview skinwindow sdl windowing e2e skin-render skin-view
+# Folders of the UI above the markup layer and of Linux-only tools stay out of
+# this build (skinui/CMakeLists.txt stops after the markup layer).
+list(APPEND ZX_SKIP ui skinview skinwindow sdl windowing e2e skin-render skin-view
      ui-screenshots testdisplay fuzz window)
+include(${CMAKE_CURRENT_LIST_DIR}/Win32Libraries.cmake)
 # Tests run their programs under Wine (the cross-compiling emulator); they
 # reach the loopback servers, which run on the Linux side, through
 # tools/testserver/broker.py.

@@ -2,7 +2,7 @@
 // judged before the reader allocates for it, entries the skin source would
 // refuse are not kept, and damage is named as damage.
 #include "Crafted7z.h"
-#include "TestSupport.h"
+#include "TestFiles.h"
 #include "platform/DebugOutput.h"
 #include "platform/Text.h"
 #include "skinui/markup/SkinArchive.h"

@@ -1,6 +1,6 @@
 // The skin source: real 7z archives made by the 7z command, loose files,
 // the look-up rule and every error text.
-#include "TestSupport.h"
+#include "TestFiles.h"
 #include "platform/Text.h"
 #include "skinui/markup/SkinArchive.h"
 #include "skinui/markup/SkinMarkup.h"
@@ -72,7 +72,7 @@ TEST_F(SkinSourceTest, ArchiveEntriesKeepOrderSizesAndBytesWithoutDirectories)
     for (const auto& entry : archive->Entries()) {
         names.push_back(entry.name);
         EXPECT_EQ(entry.nameLength, entry.name.size() + 1);
-        EXPECT_EQ(entry.size, std::filesystem::file_size(dir.Path() / platform::WideToUtf8(entry.name)))
+        EXPECT_EQ(entry.size, std::filesystem::file_size(dir / platform::WideToUtf8(entry.name)))
             << platform::WideToUtf8(entry.name);
     }
     EXPECT_EQ(names.size(), 7u) << "directories are left out";

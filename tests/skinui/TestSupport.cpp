@@ -1,34 +1,9 @@
 #include "TestSupport.h"
 
-
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <random>
 
 namespace SkinUITest {
-
-TempDir::TempDir()
-{
-    std::random_device random;
-    for (;;) {
-        m_path = std::filesystem::temp_directory_path() / ("skinui-test-" + std::to_string(random()));
-        if (std::filesystem::create_directory(m_path)) break;
-    }
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
-void TempDir::Write(const std::string& name, const std::string& bytes) const
-{
-    const auto path = m_path / name;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 void WritePng(const std::filesystem::path& path, int width, int height, const std::function<uint32_t(int, int)>& fn)
 {
@@ -45,20 +20,6 @@ void WritePng(const std::filesystem::path& path, int width, int height, const st
     bitmap->MarkDirty();
     std::filesystem::create_directories(path.parent_path());
     (void)bitmap->WritePng(path.string());
-}
-
-std::string ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool Make7z(const std::filesystem::path& folder, const std::string& archive, const std::vector<std::string>& entries)
-{
-    std::string command = "cd '" + folder.string() + "' && 7z a -t7z -bd -y '" + archive + "'";
-    for (const auto& entry : entries) command += " '" + entry + "'";
-    command += " > /dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
 }
 
 uint32_t Unpremultiply(uint32_t pixel)

@@ -157,6 +157,14 @@ class WaylandDisplay:
         told to take Wayland."""
         env.pop("DISPLAY", None)
         env.update(WAYLAND_DISPLAY=self.socket, XDG_RUNTIME_DIR=self.runtime_dir, SDL_VIDEODRIVER="wayland")
+        # SDL draws a Wayland window through the system's GL driver (its
+        # Wayland back-end has no software frame buffer), which is loaded and
+        # unloaded while the program runs: what the driver and its Wayland
+        # objects keep is reported at exit with no module to tell it by. A
+        # sanitizer build's leak check is therefore off for clients of this
+        # desktop; the same code runs with it on the X display.
+        if "ASAN_OPTIONS" in env:
+            env["ASAN_OPTIONS"] += ":detect_leaks=0"
         env.update(extra)
         return env
 

@@ -47,6 +47,10 @@ TOPLEVEL_LABEL = re.compile(r"^top-level window '(.*)' of .*$|^top-level window 
 POSITION_LINE = re.compile(r"^\s*position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)$")
 
 
+# Height of the part of the X screen that the compositor's output leaves free.
+OUTSIDE_STRIP = 16
+
+
 class DisplayUnavailable(Exception):
     """The desktop could not be started here; the message says why."""
 
@@ -56,7 +60,9 @@ class WaylandDisplay:
         self.runtime_dir = os.path.abspath(runtime_dir)
         self.width = width
         self.height = height
-        self.x = XDisplay(width, height)
+        # The X screen has a strip below the compositor's output where the
+        # pointer can go to leave it (see hover).
+        self.x = XDisplay(width, height + OUTSIDE_STRIP)
         self.socket = None
         self.short_link = None
         self.process = None
@@ -249,12 +255,20 @@ class WaylandDisplay:
         return self.x.pointer()
 
     def hover(self, x, y):
+        # The compositor's X back-end moves its own pointer by the distances
+        # the X pointer moves, and takes the X pointer's position as it is
+        # only when the pointer enters its window; on a busy machine the two
+        # were seen to part (its pointer in a corner, a click landing on its
+        # panel's launcher). Entering afresh puts its pointer where X's is.
+        self.x.hover(self.origin[0] + self.width // 2, self.origin[1] + self.height + OUTSIDE_STRIP // 2)
         self.x.hover(x, y)
 
     def click(self, x, y, button=1):
+        self.hover(x, y)
         self.x.click(x, y, button)
 
     def drag(self, x0, y0, x1, y1):
+        self.hover(x0, y0)
         self.x.drag(x0, y0, x1, y1)
 
     def type_text(self, text):

@@ -1,11 +1,11 @@
 #include "skinui/render/Canvas.h"
 
 #include "skinui/render/PartPatternCache.h"
+#include "skinui/render/TextEngine.h"
 #include "skinui/render/TextLayoutCache.h"
 #include "skinui/render/TextStyle.h"
 
 #include <cairo.h>
-#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -219,26 +219,14 @@ void CRenderCanvas::DrawText(std::wstring_view text, const UIRect& rect, const C
                              unsigned style)
 {
     if (text.empty()) return;
-    PangoLayout* layout = CTextLayoutCache::ForThisThread().Get(font, text, rect.Width(), style);
-    PangoRectangle logical{};
-    pango_layout_get_pixel_extents(layout, nullptr, &logical);
-    const bool boxed = pango_layout_get_width(layout) >= 0;  // pango aligns inside the box itself
-    int x = rect.left - (boxed ? 0 : logical.x);
-    if (!boxed && (style & kDtCenter)) x = rect.left + (rect.Width() - logical.width) / 2 - logical.x;
-    else if (!boxed && (style & kDtRight)) x = rect.right - logical.width - logical.x;
-    int y = rect.top - logical.y;
-    if (style & kDtSingleLine) {
-        if (style & kDtVCenter) y = rect.top + (rect.Height() - logical.height) / 2 - logical.y;
-        else if (style & kDtBottom) y = rect.bottom - logical.height - logical.y;
-    }
+    TextLayout* layout = CTextLayoutCache::ForThisThread().Get(font, text, rect.Width(), style);
     cairo_save(m_cr);
     if (!(style & kDtNoClip)) {
         cairo_rectangle(m_cr, rect.left, rect.top, std::max(rect.Width(), 0), std::max(rect.Height(), 0));
         cairo_clip(m_cr);
     }
     SetColor(color | 0xFF000000u);
-    cairo_move_to(m_cr, x, y);
-    pango_cairo_show_layout(m_cr, layout);
+    TextEngine::PaintLayout(m_cr, *layout, rect, style);
     cairo_restore(m_cr);
 }
 

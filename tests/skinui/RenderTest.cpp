@@ -7,10 +7,10 @@
 #include "skinui/render/PartPatternCache.h"
 #include "skinui/render/TextLayoutCache.h"
 #include "skinui/render/TextStyle.h"
+#include "skinui/render/pango/PangoText.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <pango/pango.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -309,7 +309,7 @@ TEST(Text, ChineseHasGlyphsAndInkWhateverFaceIsAsked)
     const std::wstring text = L"欢迎使用视频转换器安装向导";
     for (const wchar_t* face : {L"微软雅黑", L"宋体", L"No Such Face", L""}) {
         auto font = CFont::Create({face, 20});
-        PangoLayout* layout = CTextLayoutCache::ForThisThread().Get(*font, text, 400, kDtSingleLine);
+        PangoLayout* layout = CTextLayoutCache::ForThisThread().Get(*font, text, 400, kDtSingleLine)->layout;
         EXPECT_EQ(pango_layout_get_unknown_glyphs_count(layout), 0) << "no missing-glyph boxes";
         auto bitmap = CBitmap::Create(400, 40);
         {
@@ -360,7 +360,7 @@ TEST(Text, LayoutsAreCachedAndBounded)
 {
     auto font = CFont::Create({L"", 12});
     CTextLayoutCache& cache = CTextLayoutCache::ForThisThread();
-    PangoLayout* first = cache.Get(*font, L"same text", 100, kDtSingleLine);
+    TextLayout* first = cache.Get(*font, L"same text", 100, kDtSingleLine);
     EXPECT_EQ(cache.Get(*font, L"same text", 100, kDtSingleLine), first) << "reused between paints";
     for (int i = 0; i < 2000; ++i) cache.Get(*font, L"text " + std::to_wstring(i), 100, kDtSingleLine);
     EXPECT_LE(cache.Size(), CTextLayoutCache::kMaxEntries);

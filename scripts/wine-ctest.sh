@@ -71,6 +71,36 @@ wine_step "starting the Wine server" wineserver -p
 # no streams to inherit, they cannot hold ctest's pipes open.
 wine_step "starting Wine's services" "$wine" cmd /c exit
 
+# Fonts of the test prefix (not of the product: real Windows has the faces
+# the skins name). Wine has neither "微软雅黑" nor "宋体", so they and their
+# English names are replaced by a Debian CJK face, whose file is linked into
+# the prefix's font folder in case Wine does not scan the system's fonts.
+cjk_face="WenQuanYi Micro Hei"
+cjk_file="$(fc-match -f '%{file}' "$cjk_face:lang=zh-cn" 2>"$state/fc.log")" || true
+if [[ -z "$cjk_file" || ! -f "$cjk_file" || "$(fc-match -f '%{family}' "$cjk_face" 2>/dev/null)" != *"$cjk_face"* ]]; then
+  echo "wine-ctest: the CJK face '$cjk_face' is not installed (fonts-wqy-microhei; run scripts/setup.sh):" >&2
+  cat "$state/fc.log" >&2
+  exit 1
+fi
+mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+ln -sfn "$cjk_file" "$WINEPREFIX/drive_c/windows/Fonts/$(basename "$cjk_file")"
+{
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+  for face in "微软雅黑" "Microsoft YaHei" "宋体" "SimSun" "新宋体" "NSimSun"; do
+    printf '"%s"="%s"\r\n' "$face" "$cjk_face"
+  done
+} | iconv -f UTF-8 -t UTF-16 >"$state/fonts.reg"
+# Wine sees the Linux file system as drive Z:.
+wine_step "mapping the skins' faces to '$cjk_face'" "$wine" regedit /S "Z:${state//\//\\}\\fonts.reg"
+# regedit says nothing when it fails, so the result is read back.
+wine_step "reading the face mapping back" "$wine" reg query 'HKCU\Software\Wine\Fonts\Replacements'
+mapped="$(grep -c "$cjk_face" "$state/wine.log" || true)"
+if ((mapped < 6)); then
+  echo "wine-ctest: only $mapped of 6 face replacements are in the prefix; reg query said:" >&2
+  sed 's/^/  /' "$state/wine.log" >&2
+  exit 1
+fi
+
 mkfifo "$state/broker.in"
 python3 "$root/tools/testserver/broker.py" --port-file "$state/broker.port" \
   <"$state/broker.in" >/dev/null 2>"$state/broker.log" &

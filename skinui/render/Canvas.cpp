@@ -13,6 +13,9 @@
 namespace SkinUI {
 namespace {
 
+// M_PI is not standard C++ and some targets' headers leave it out.
+constexpr double kPi = 3.14159265358979323846;
+
 double Channel(UIColor color, int shift) { return ((color >> shift) & 0xFF) / 255.0; }
 
 void AddRoundRectPath(cairo_t* cr, double x, double y, double w, double h, double cx, double cy)
@@ -31,10 +34,10 @@ void AddRoundRectPath(cairo_t* cr, double x, double y, double w, double h, doubl
         cairo_arc(cr, 0, 0, 1, from, to);
         cairo_restore(cr);
     };
-    corner(x + w - rx, y + ry, -M_PI / 2, 0);
-    corner(x + w - rx, y + h - ry, 0, M_PI / 2);
-    corner(x + rx, y + h - ry, M_PI / 2, M_PI);
-    corner(x + rx, y + ry, M_PI, 3 * M_PI / 2);
+    corner(x + w - rx, y + ry, -kPi / 2, 0);
+    corner(x + w - rx, y + h - ry, 0, kPi / 2);
+    corner(x + rx, y + h - ry, kPi / 2, kPi);
+    corner(x + rx, y + ry, kPi, 3 * kPi / 2);
     cairo_close_path(cr);
 }
 

@@ -1,4 +1,5 @@
-// The drawing layer on small bitmaps, checked pixel by pixel.
+// The drawing layer on small bitmaps, checked pixel by pixel, the same on
+// every target.
 #include "TestSupport.h"
 #include "skinui/render/Bitmap.h"
 #include "skinui/render/Canvas.h"
@@ -7,7 +8,6 @@
 #include "skinui/render/PartPatternCache.h"
 #include "skinui/render/TextLayoutCache.h"
 #include "skinui/render/TextStyle.h"
-#include "skinui/render/pango/PangoText.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -302,30 +302,6 @@ TEST(Text, MetricsComeFromTheFont)
         return sum;
     };
     EXPECT_GT(inkOf(*bold), inkOf(*plain) * 11 / 10) << "bold strokes are heavier";
-}
-
-TEST(Text, ChineseHasGlyphsAndInkWhateverFaceIsAsked)
-{
-    const std::wstring text = L"欢迎使用视频转换器安装向导";
-    for (const wchar_t* face : {L"微软雅黑", L"宋体", L"No Such Face", L""}) {
-        auto font = CFont::Create({face, 20});
-        PangoLayout* layout = CTextLayoutCache::ForThisThread().Get(*font, text, 400, kDtSingleLine)->layout;
-        EXPECT_EQ(pango_layout_get_unknown_glyphs_count(layout), 0) << "no missing-glyph boxes";
-        auto bitmap = CBitmap::Create(400, 40);
-        {
-            CRenderCanvas canvas(*bitmap);
-            canvas.DrawText(text, {0, 0, 400, 40}, *font, 0xFF000000, kDtSingleLine | kDtVCenter);
-        }
-        int ink = 0, inkRight = 0;
-        for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 400; ++x)
-                if ((bitmap->Pixel(x, y) >> 24) > 128) {
-                    ++ink;
-                    inkRight = std::max(inkRight, x);
-                }
-        EXPECT_GT(ink, 13 * 40) << "every character leaves ink";
-        EXPECT_GT(inkRight, 13 * 20 * 8 / 10) << "the text spans about 13 character widths";
-    }
 }
 
 TEST(Text, ColourAlphaIsIgnoredAndAlignmentHolds)

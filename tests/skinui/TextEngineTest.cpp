@@ -18,8 +18,9 @@ using namespace SkinUI;
 
 namespace {
 
-// Faces the skins ask for; the target maps them to installed CJK faces.
-const wchar_t* const kSkinFaces[] = {L"微软雅黑", L"宋体"};
+// Faces the skins ask for, which the target maps to installed CJK faces,
+// and faces no system has, which fall back to them.
+const wchar_t* const kChineseFaces[] = {L"微软雅黑", L"宋体", L"No Such Face", L""};
 
 struct Ink {
     int count = 0;
@@ -180,7 +181,7 @@ TEST(TextEngine, CoverageOverTransparentPixelsIsPremultipliedTextColour)
 TEST(TextEngine, ChineseDrawsRealGlyphs)
 {
     const std::wstring chars = L"欢迎使用安装向导";
-    for (const wchar_t* face : kSkinFaces) {
+    for (const wchar_t* face : kChineseFaces) {
         SCOPED_TRACE(testing::Message() << "face " << face);
         auto font = CFont::Create({face, 24});
         std::vector<std::vector<uint32_t>> glyphs;

@@ -31,7 +31,8 @@ namespace {
 // use, so Chinese still has glyphs.
 const wchar_t* const kFallbackFaces[] = {L"微软雅黑", L"Microsoft YaHei", L"宋体", L"SimSun"};
 
-int CALLBACK NoteFaceFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
+// Called by the system: nothing may be thrown through it.
+int CALLBACK NoteFaceFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) noexcept
 {
     *reinterpret_cast<bool*>(found) = true;
     return 0;  // one is enough

@@ -1,10 +1,11 @@
 # The Windows builds (cmake/mingw-w64-i686.cmake, cmake/mingw-w64-x86_64.cmake): the engine,
-# analytics, the process entry and the UI framework's markup layer (skin
-# archive, skin source, XML); the windows come with the Windows UI.
+# analytics, the process entry and the UI framework's markup and render layers
+# (skin archive, skin source, XML; drawing, images, text through GDI); the
+# windows come with the Windows UI.
 enable_language(RC)
 add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0601 NOMINMAX)
-# Folders of the UI above the markup layer and of Linux-only tools stay out of
-# this build (skinui/CMakeLists.txt stops after the markup layer).
+# Folders of the UI above the render layer and of Linux-only tools stay out of
+# this build (skinui/CMakeLists.txt stops after the render layer).
 list(APPEND ZX_SKIP ui skinview skinwindow sdl windowing e2e skin-render skin-view
      ui-screenshots testdisplay fuzz window)
 include(${CMAKE_CURRENT_LIST_DIR}/Win32Libraries.cmake)

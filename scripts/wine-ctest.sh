@@ -71,6 +71,36 @@ wine_step "starting the Wine server" wineserver -p
 # no streams to inherit, they cannot hold ctest's pipes open.
 wine_step "starting Wine's services" "$wine" cmd /c exit
 
+# Fonts of the test prefix (not of the product: real Windows has the faces
+# the skins name). Wine has neither "微软雅黑" nor "宋体", so they and their
+# English names are replaced by a Debian CJK face, whose file is linked into
+# the prefix's font folder in case Wine does not scan the system's fonts.
+cjk_face="WenQuanYi Micro Hei"
+cjk_file=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc  # fonts-wqy-microhei
+if [[ ! -f "$cjk_file" ]]; then
+  echo "wine-ctest: $cjk_file is missing, so the skins' faces have nothing to map to (install fonts-wqy-microhei: scripts/setup.sh)" >&2
+  exit 1
+fi
+mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+ln -sfn "$cjk_file" "$WINEPREFIX/drive_c/windows/Fonts/$(basename "$cjk_file")"
+faces=("微软雅黑" "Microsoft YaHei" "宋体" "SimSun" "新宋体" "NSimSun")
+{
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+  for face in "${faces[@]}"; do
+    printf '"%s"="%s"\r\n' "$face" "$cjk_face"
+  done
+} | iconv -f UTF-8 -t UTF-16 >"$state/fonts.reg"
+# Wine sees the Linux file system as drive Z:.
+wine_step "mapping the skins' faces to '$cjk_face'" "$wine" regedit /S "Z:${state//\//\\}\\fonts.reg"
+# regedit says nothing when it fails, so the result is read back.
+wine_step "reading the face mapping back" "$wine" reg query 'HKCU\Software\Wine\Fonts\Replacements'
+mapped="$(grep -c "$cjk_face" "$state/wine.log" || true)"
+if ((mapped < ${#faces[@]})); then
+  echo "wine-ctest: only $mapped of ${#faces[@]} face replacements are in the prefix; reg query said:" >&2
+  sed 's/^/  /' "$state/wine.log" >&2
+  exit 1
+fi
+
 mkfifo "$state/broker.in"
 python3 "$root/tools/testserver/broker.py" --port-file "$state/broker.port" \
   <"$state/broker.in" >/dev/null 2>"$state/broker.log" &

@@ -3,8 +3,10 @@
 #include "skinui/render/PartPatternCache.h"
 
 #include <cairo.h>
+#include <stb_image_write.h>
 
 #include <atomic>
+#include <vector>
 
 namespace SkinUI {
 namespace {
@@ -62,8 +64,24 @@ void CBitmap::MarkDirty() { cairo_surface_mark_dirty(m_surface); }
 
 bool CBitmap::WritePng(const std::string& path) const
 {
+    // PNG holds straight alpha: undo the premultiplication, rounding to the
+    // nearest value. Written by stb, as images are read, on every target.
     cairo_surface_flush(m_surface);
-    return cairo_surface_write_to_png(m_surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    std::vector<unsigned char> rgba(size_t(m_width) * size_t(m_height) * 4);
+    unsigned char* out = rgba.data();
+    for (int y = 0; y < m_height; ++y) {
+        const uint32_t* row = Row(y);
+        for (int x = 0; x < m_width; ++x, out += 4) {
+            const uint32_t p = row[x];
+            const unsigned a = p >> 24;
+            auto straight = [a](unsigned c) { return a ? (c * 255 + a / 2) / a : 0u; };
+            out[0] = static_cast<unsigned char>(straight((p >> 16) & 0xFF));
+            out[1] = static_cast<unsigned char>(straight((p >> 8) & 0xFF));
+            out[2] = static_cast<unsigned char>(straight(p & 0xFF));
+            out[3] = static_cast<unsigned char>(a);
+        }
+    }
+    return stbi_write_png(path.c_str(), m_width, m_height, 4, rgba.data(), m_width * 4) != 0;
 }
 
 }  // namespace SkinUI

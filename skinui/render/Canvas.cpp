@@ -1,17 +1,20 @@
 #include "skinui/render/Canvas.h"
 
 #include "skinui/render/PartPatternCache.h"
+#include "skinui/render/TextEngine.h"
 #include "skinui/render/TextLayoutCache.h"
 #include "skinui/render/TextStyle.h"
 
 #include <cairo.h>
-#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 
 namespace SkinUI {
 namespace {
+
+// M_PI is not standard C++ and some targets' headers leave it out.
+constexpr double kPi = 3.14159265358979323846;
 
 double Channel(UIColor color, int shift) { return ((color >> shift) & 0xFF) / 255.0; }
 
@@ -31,10 +34,10 @@ void AddRoundRectPath(cairo_t* cr, double x, double y, double w, double h, doubl
         cairo_arc(cr, 0, 0, 1, from, to);
         cairo_restore(cr);
     };
-    corner(x + w - rx, y + ry, -M_PI / 2, 0);
-    corner(x + w - rx, y + h - ry, 0, M_PI / 2);
-    corner(x + rx, y + h - ry, M_PI / 2, M_PI);
-    corner(x + rx, y + ry, M_PI, 3 * M_PI / 2);
+    corner(x + w - rx, y + ry, -kPi / 2, 0);
+    corner(x + w - rx, y + h - ry, 0, kPi / 2);
+    corner(x + rx, y + h - ry, kPi / 2, kPi);
+    corner(x + rx, y + ry, kPi, 3 * kPi / 2);
     cairo_close_path(cr);
 }
 
@@ -219,26 +222,14 @@ void CRenderCanvas::DrawText(std::wstring_view text, const UIRect& rect, const C
                              unsigned style)
 {
     if (text.empty()) return;
-    PangoLayout* layout = CTextLayoutCache::ForThisThread().Get(font, text, rect.Width(), style);
-    PangoRectangle logical{};
-    pango_layout_get_pixel_extents(layout, nullptr, &logical);
-    const bool boxed = pango_layout_get_width(layout) >= 0;  // pango aligns inside the box itself
-    int x = rect.left - (boxed ? 0 : logical.x);
-    if (!boxed && (style & kDtCenter)) x = rect.left + (rect.Width() - logical.width) / 2 - logical.x;
-    else if (!boxed && (style & kDtRight)) x = rect.right - logical.width - logical.x;
-    int y = rect.top - logical.y;
-    if (style & kDtSingleLine) {
-        if (style & kDtVCenter) y = rect.top + (rect.Height() - logical.height) / 2 - logical.y;
-        else if (style & kDtBottom) y = rect.bottom - logical.height - logical.y;
-    }
+    TextLayout* layout = CTextLayoutCache::ForThisThread().Get(font, text, rect.Width(), style);
     cairo_save(m_cr);
     if (!(style & kDtNoClip)) {
         cairo_rectangle(m_cr, rect.left, rect.top, std::max(rect.Width(), 0), std::max(rect.Height(), 0));
         cairo_clip(m_cr);
     }
     SetColor(color | 0xFF000000u);
-    cairo_move_to(m_cr, x, y);
-    pango_cairo_show_layout(m_cr, layout);
+    TextEngine::PaintLayout(m_cr, *layout, rect, style);
     cairo_restore(m_cr);
 }
 

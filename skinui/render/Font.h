@@ -1,16 +1,16 @@
 #pragma once
 // A font: face name, pixel height, bold, underline, italic, and its metrics.
 // Faces that are not installed (the skins ask for Windows faces) fall back
-// to installed CJK faces, so Chinese always has glyphs. Created once per
+// to installed CJK faces, so Chinese always has glyphs. The target's text
+// engine (TextEngine.h) holds the font itself. Created once per
 // registration and kept; used on the UI thread only.
 #include <cstdint>
 #include <memory>
 #include <string>
 
-typedef struct _PangoFontDescription PangoFontDescription;
-typedef struct _PangoAttrList PangoAttrList;
-
 namespace SkinUI {
+
+struct TextFont;
 
 struct FontStyle {
     std::wstring face;   // at most 31 characters are used
@@ -36,20 +36,16 @@ public:
 
     // Unique for the process lifetime; keys the text layout cache.
     uint64_t Serial() const { return m_serial; }
-    PangoFontDescription* Description() const { return m_description; }
-    PangoAttrList* Attributes() const { return m_attributes; }  // null without underline
+    // The engine's font, for the render layer's own text code.
+    TextFont* Engine() const { return m_engine; }
 
 private:
     CFont() = default;
     FontStyle m_style;
-    PangoFontDescription* m_description = nullptr;
-    PangoAttrList* m_attributes = nullptr;
+    TextFont* m_engine = nullptr;
     int m_ascent = 0;
     int m_descent = 0;
     uint64_t m_serial = 0;
 };
-
-// Faces tried after the requested one, ending in installed CJK faces.
-extern const char* const kFallbackFamilies;
 
 }  // namespace SkinUI

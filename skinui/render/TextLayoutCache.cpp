@@ -1,11 +1,9 @@
 #include "skinui/render/TextLayoutCache.h"
 
-#include "platform/Text.h"
-#include "skinui/render/PangoContext.h"
+#include "skinui/render/TextEngine.h"
 #include "skinui/render/TextStyle.h"
 
-#include <pango/pangocairo.h>
-
+#include <algorithm>
 #include <functional>
 
 namespace SkinUI {
@@ -21,7 +19,7 @@ CTextLayoutCache::~CTextLayoutCache() { Clear(); }
 void CTextLayoutCache::Clear()
 {
     for (auto& [key, entry] : m_entries) {
-        g_object_unref(entry->layout);
+        TextEngine::FreeLayout(entry->layout);
         delete entry;
     }
     m_entries.clear();
@@ -35,7 +33,7 @@ size_t CTextLayoutCache::KeyHash::operator()(const Key& k) const
     return h;
 }
 
-PangoLayout* CTextLayoutCache::Get(const CFont& font, std::wstring_view text, int width, unsigned style)
+TextLayout* CTextLayoutCache::Get(const CFont& font, std::wstring_view text, int width, unsigned style)
 {
     // Only the flags that change the shaped layout take part in the key.
     const bool wraps = !(style & kDtSingleLine) && (style & kDtWordBreak);
@@ -46,31 +44,16 @@ PangoLayout* CTextLayoutCache::Get(const CFont& font, std::wstring_view text, in
     if (auto it = m_entries.find(probe); it != m_entries.end()) return it->second->layout;
 
     if (m_entries.size() >= kMaxEntries) Clear();
-    auto* entry = new Entry{std::wstring(text), pango_layout_new(ThreadPangoContext())};
-    PangoLayout* layout = entry->layout;
-    const std::string utf8 = platform::WideToUtf8(text);
-    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
-    pango_layout_set_font_description(layout, font.Description());
-    if (font.Attributes()) pango_layout_set_attributes(layout, font.Attributes());
-    if (style & kDtSingleLine) pango_layout_set_single_paragraph_mode(layout, TRUE);
-    if (wraps || ellipsis) {
-        pango_layout_set_width(layout, keyWidth * PANGO_SCALE);
-        if (wraps) pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-        if (ellipsis) pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-    }
-    pango_layout_set_alignment(layout, (style & kDtCenter)  ? PANGO_ALIGN_CENTER
-                                       : (style & kDtRight) ? PANGO_ALIGN_RIGHT
-                                                            : PANGO_ALIGN_LEFT);
+    auto* entry = new Entry{std::wstring(text), nullptr};
+    entry->layout = TextEngine::NewLayout(font, entry->text, keyWidth, style);
     m_entries.emplace(Key{font.Serial(), keyWidth, keyStyle, entry->text}, entry);
-    return layout;
+    return entry->layout;
 }
 
 UISize CTextLayoutCache::Measure(const CFont& font, std::wstring_view text, int width, unsigned style)
 {
     if (text.empty()) return {0, font.Height()};
-    PangoRectangle logical{};
-    pango_layout_get_pixel_extents(Get(font, text, width, style), nullptr, &logical);
-    return {logical.width, logical.height};
+    return TextEngine::LayoutSize(*Get(font, text, width, style));
 }
 
 }  // namespace SkinUI

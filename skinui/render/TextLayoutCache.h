@@ -1,7 +1,7 @@
 #pragma once
 // Shaped text kept between paints: a label repaints the same text with the
 // same font every frame, so its layout is built once and reused. One cache
-// per thread (Pango objects are not shared between threads); bounded, and
+// per thread (the text engines' objects stay on their thread); bounded, and
 // emptied whole when full, which is rare and cheap to refill.
 #include "skinui/render/Font.h"
 #include "skinui/render/Geometry.h"
@@ -11,9 +11,9 @@
 #include <string_view>
 #include <unordered_map>
 
-typedef struct _PangoLayout PangoLayout;
-
 namespace SkinUI {
+
+struct TextLayout;  // the text engine's (TextEngine.h)
 
 class CTextLayoutCache {
 public:
@@ -24,7 +24,7 @@ public:
     // The layout of `text` set with the style flags; `width` is the box
     // width in pixels, used for word breaking and end ellipsis. Owned by the
     // cache; valid until the next call.
-    PangoLayout* Get(const CFont& font, std::wstring_view text, int width, unsigned style);
+    TextLayout* Get(const CFont& font, std::wstring_view text, int width, unsigned style);
 
     // Logical size of the text as drawn with these flags.
     UISize Measure(const CFont& font, std::wstring_view text, int width, unsigned style);
@@ -45,7 +45,7 @@ private:
     };
     struct Entry {
         std::wstring text;
-        PangoLayout* layout = nullptr;
+        TextLayout* layout = nullptr;
     };
     void Clear();
     std::unordered_map<Key, Entry*, KeyHash, std::equal_to<>> m_entries;

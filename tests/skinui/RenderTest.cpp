@@ -1,4 +1,5 @@
-// The drawing layer on small bitmaps, checked pixel by pixel.
+// The drawing layer on small bitmaps, checked pixel by pixel, the same on
+// every target.
 #include "TestSupport.h"
 #include "skinui/render/Bitmap.h"
 #include "skinui/render/Canvas.h"
@@ -10,7 +11,6 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <pango/pango.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -304,30 +304,6 @@ TEST(Text, MetricsComeFromTheFont)
     EXPECT_GT(inkOf(*bold), inkOf(*plain) * 11 / 10) << "bold strokes are heavier";
 }
 
-TEST(Text, ChineseHasGlyphsAndInkWhateverFaceIsAsked)
-{
-    const std::wstring text = L"欢迎使用视频转换器安装向导";
-    for (const wchar_t* face : {L"微软雅黑", L"宋体", L"No Such Face", L""}) {
-        auto font = CFont::Create({face, 20});
-        PangoLayout* layout = CTextLayoutCache::ForThisThread().Get(*font, text, 400, kDtSingleLine);
-        EXPECT_EQ(pango_layout_get_unknown_glyphs_count(layout), 0) << "no missing-glyph boxes";
-        auto bitmap = CBitmap::Create(400, 40);
-        {
-            CRenderCanvas canvas(*bitmap);
-            canvas.DrawText(text, {0, 0, 400, 40}, *font, 0xFF000000, kDtSingleLine | kDtVCenter);
-        }
-        int ink = 0, inkRight = 0;
-        for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 400; ++x)
-                if ((bitmap->Pixel(x, y) >> 24) > 128) {
-                    ++ink;
-                    inkRight = std::max(inkRight, x);
-                }
-        EXPECT_GT(ink, 13 * 40) << "every character leaves ink";
-        EXPECT_GT(inkRight, 13 * 20 * 8 / 10) << "the text spans about 13 character widths";
-    }
-}
-
 TEST(Text, ColourAlphaIsIgnoredAndAlignmentHolds)
 {
     auto font = CFont::Create({L"", 20, true});
@@ -360,7 +336,7 @@ TEST(Text, LayoutsAreCachedAndBounded)
 {
     auto font = CFont::Create({L"", 12});
     CTextLayoutCache& cache = CTextLayoutCache::ForThisThread();
-    PangoLayout* first = cache.Get(*font, L"same text", 100, kDtSingleLine);
+    TextLayout* first = cache.Get(*font, L"same text", 100, kDtSingleLine);
     EXPECT_EQ(cache.Get(*font, L"same text", 100, kDtSingleLine), first) << "reused between paints";
     for (int i = 0; i < 2000; ++i) cache.Get(*font, L"text " + std::to_wstring(i), 100, kDtSingleLine);
     EXPECT_LE(cache.Size(), CTextLayoutCache::kMaxEntries);

@@ -7,7 +7,7 @@ namespace SkinUITest {
 
 void WritePng(const std::filesystem::path& path, int width, int height, const std::function<uint32_t(int, int)>& fn)
 {
-    // cairo stores premultiplied pixels and writes straight alpha to PNG.
+    // Bitmaps store premultiplied pixels and write straight alpha to PNG.
     auto bitmap = SkinUI::CBitmap::Create(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {

@@ -1,4 +1,4 @@
-#include "skinui/render/PangoContext.h"
+#include "skinui/render/pango/PangoContext.h"
 
 #include <pango/pangocairo.h>
 

@@ -5,7 +5,8 @@
 #   PkgConfig::ZX_ARCHIVE  libarchive (7z reader) with liblzma and zlib
 #   PkgConfig::ZX_CAIRO    cairo (image surfaces) with pixman; drawing only
 #   PkgConfig::ZX_STB      the stb headers (libstb-dev's, the same for any target)
-# There is no text target yet: text is the half that differs by target.
+# Text has no library target here: its Windows half (skinui/render/gdi/) draws
+# through the system's GDI and links gdi32 itself.
 
 # One imported target: the static libraries in link order (a library before
 # the ones it uses), the include folders, and the definitions that users of

@@ -60,7 +60,14 @@ void WaitForReport() {
     }
 }
 
-[[noreturn]] void DieBy(int sig) {
+// The handler may run where another thread held the allocator's lock when
+// it was copied (a forked child of a process whose reporter was allocating),
+// so it must not allocate. The address checker's bookkeeping before a call
+// that does not return does (it asks for the thread's stack), and it is kept
+// out of the handler's functions.
+#define ZX_HANDLER_CODE __attribute__((no_sanitize("address")))
+
+[[noreturn]] ZX_HANDLER_CODE void DieBy(int sig) {
     struct sigaction sa {};
     sa.sa_handler = SIG_DFL;
     sigemptyset(&sa.sa_mask);
@@ -75,7 +82,7 @@ void WaitForReport() {
     ::_exit(128 + sig);
 }
 
-void OnCrash(int sig) {
+ZX_HANDLER_CODE void OnCrash(int sig) {
     // A fault inside the filter, or a crash with no reporter to wake (none
     // started, or a forked child): nothing to wait for.
     if (::gettid() == g_reporterThread.load() || ::getpid() != g_reporterProcess.load()) DieBy(sig);

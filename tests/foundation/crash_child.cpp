@@ -8,7 +8,8 @@
 //                     where a sanitizer's allocator replaces the system's);
 //   overflow-on-worker  endless recursion runs off a worker thread's stack;
 //   segv-in-fork      a forked copy of the process stores through null; the
-//                     parent exits with 128 + the signal that ended the copy.
+//                     parent exits with 128 + the signal that ended the copy,
+//                     or 5 when the copy has not ended within 20 s.
 // The filter builds its report on the heap, as a real report does, and then
 // writes "filtered" to MARKER_FILE.
 #include "platform/CrashHandler.h"
@@ -123,8 +124,17 @@ int CrashInForkedCopy() {
         StoreThroughNull();
         ::_exit(0);
     }
+    if (copy < 0) return 3;
+    // A copy that hangs instead of dying must not hang the test with it.
     int status = 0;
-    if (copy < 0 || ::waitpid(copy, &status, 0) != copy) return 3;
+    for (int waited = 0; ::waitpid(copy, &status, WNOHANG) == 0; waited += 10) {
+        if (waited >= 20000) {
+            ::kill(copy, SIGKILL);
+            ::waitpid(copy, &status, 0);
+            return 5;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 4;
 #endif
 }

@@ -1,12 +1,13 @@
 # The Windows builds (cmake/mingw-w64-i686.cmake, cmake/mingw-w64-x86_64.cmake): the engine,
-# analytics, the process entry and the UI framework's markup and render layers
-# (skin archive, skin source, XML; drawing, images, text through GDI); the
-# windows come with the Windows UI.
+# analytics, the process entry and the UI framework below its window layer
+# (skin archive, drawing, text through the system's fonts, controls, manager,
+# builder) with the offscreen tools; real windows come with the Windows
+# window host.
 enable_language(RC)
 add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0601 NOMINMAX)
-# Folders of the UI above the render layer and of Linux-only tools stay out of
-# this build (skinui/CMakeLists.txt stops after the render layer).
-list(APPEND ZX_SKIP ui skinview skinwindow sdl windowing e2e skin-render skin-view
+# Folders of the UI that need real windows and of Linux-only tools stay out of
+# this build (skinui/CMakeLists.txt stops below the window layer).
+list(APPEND ZX_SKIP ui skinview skinwindow sdl windowing e2e skin-view
      ui-screenshots testdisplay fuzz window)
 include(${CMAKE_CURRENT_LIST_DIR}/Win32Libraries.cmake)
 # Tests run their programs under Wine (the cross-compiling emulator); they

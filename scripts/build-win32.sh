@@ -18,6 +18,7 @@ case "$arch" in
 esac
 build="${WIN32_BUILD_DIR:-$default_build}"
 prefix="$("$root/scripts/win32-deps.sh" "$arch" | tail -1)"
+# The Linux build beside it: the cross-target render test compares with it.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$arch.cmake" \
-  -DZX_WIN32_PREFIX="$prefix" "$@" >/dev/null
+  -DZX_WIN32_PREFIX="$prefix" -DZX_HOST_BUILD_DIR="${BUILD_DIR:-$root/build}" "$@" >/dev/null
 cmake --build "$build" -j "$(nproc)"

@@ -3,14 +3,23 @@
 # archive offscreen, in the states the installer shows them, into
 # BUILD_DIR/skin/screenshots/ (or OUT_DIR). The README's pictures come from the
 # real windows instead: scripts/screenshots.sh.
-#   skin/render-screenshots.sh [BUILD_DIR [OUT_DIR]]      (default: build)
+#   skin/render-screenshots.sh [BUILD_DIR [OUT_DIR [SKIN-RENDER OPTIONS...]]]   (default: build)
+# A Windows build's skin-render.exe is run through SKIN_RENDER_RUNNER (the
+# Wine loader); the options after OUT_DIR (for example --no-text) go to every
+# render.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
-render="$build/bin/skin-render"
-archive="$build/skin/skin.7z"
 out="${2:-$build/skin/screenshots}"
-for f in "$render" "$archive"; do
+shift $(($# < 2 ? $# : 2))
+common=("$@")
+render=("$build/bin/skin-render")
+if [[ ! -e "${render[0]}" && -e "$build/bin/skin-render.exe" ]]; then
+  [[ -n "${SKIN_RENDER_RUNNER:-}" ]] || { echo "a Windows build: set SKIN_RENDER_RUNNER to the Wine loader" >&2; exit 1; }
+  render=("$SKIN_RENDER_RUNNER" "$build/bin/skin-render.exe")
+fi
+archive="$build/skin/skin.7z"
+for f in "${render[-1]}" "$archive"; do
   [[ -e "$f" ]] || { echo "missing $f: build the skin-render and zx_skin_archive targets first" >&2; exit 1; }
 done
 mkdir -p "$out"
@@ -18,7 +27,7 @@ mkdir -p "$out"
 shot() { # OUT LAYOUT [skin-render options...]
   local name="$1" layout="$2"
   shift 2
-  "$render" --archive "$archive" "$layout" "$out/$name" "$@"
+  "${render[@]}" --archive "$archive" "$layout" "$out/$name" "$@" ${common[@]+"${common[@]}"}
   echo "$out/$name"
 }
 

@@ -1,6 +1,8 @@
 #include "AllocationCounter.h"
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Only the GNU C library lets a program take over malloc and still reach the
+// real one by name.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #include <atomic>
 #include <cstddef>
 

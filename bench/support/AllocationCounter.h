@@ -1,5 +1,6 @@
 #pragma once
 // Heap allocations made by the whole process since it started, counted by
 // interposing the C allocator (cairo, Pango, SDL and Xlib allocate through it
-// too). -1 in sanitizer builds, which bring their own allocator.
+// too). -1 where that cannot be done: sanitizer builds, which bring their own
+// allocator, and Windows, whose C runtime cannot be interposed this way.
 long AllocationsSoFar();

@@ -1,11 +1,13 @@
 #include "skinui/render/Bitmap.h"
 
+#include "platform/File.h"
 #include "skinui/render/PartPatternCache.h"
 
 #include <cairo.h>
 #include <stb_image_write.h>
 
 #include <atomic>
+#include <string>
 #include <vector>
 
 namespace SkinUI {
@@ -62,7 +64,7 @@ void CBitmap::Clear(uint32_t value)
 
 void CBitmap::MarkDirty() { cairo_surface_mark_dirty(m_surface); }
 
-bool CBitmap::WritePng(const std::string& path) const
+bool CBitmap::WritePng(const std::wstring& path) const
 {
     // PNG holds straight alpha: undo the premultiplication, rounding to the
     // nearest value. Written by stb, as images are read, on every target.
@@ -81,7 +83,15 @@ bool CBitmap::WritePng(const std::string& path) const
             out[3] = static_cast<unsigned char>(a);
         }
     }
-    return stbi_write_png(path.c_str(), m_width, m_height, 4, rgba.data(), m_width * 4) != 0;
+    // Encoded in memory and written through the platform's file, whose wide
+    // path reaches any folder name.
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, m_width, m_height, 4, rgba.data(), m_width * 4)) return false;
+    platform::File file;
+    return file.Open(path, platform::File::Mode::Truncate) && file.Write(png.data(), png.size());
 }
 
 }  // namespace SkinUI

@@ -39,8 +39,8 @@ public:
     // Unique for the process lifetime (addresses are reused, serials are not).
     uint64_t Serial() const { return m_serial; }
 
-    // Writes a PNG file (UTF-8 path). False when the file cannot be written.
-    [[nodiscard]] bool WritePng(const std::string& path) const;
+    // Writes a PNG file. False when the file cannot be written.
+    [[nodiscard]] bool WritePng(const std::wstring& path) const;
 
 private:
     CBitmap(cairo_surface_t* surface, int width, int height);

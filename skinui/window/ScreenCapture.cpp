@@ -1,6 +1,7 @@
 #include "skinui/window/ScreenCapture.h"
 
 #include "platform/HeadlessScreen.h"
+#include "platform/Text.h"
 #include "skinui/render/Bitmap.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ bool WriteArea(const platform::headless::Image& image, platform::WinRect area, c
         std::copy(source, source + area.Width(), bitmap->Row(y));
     }
     bitmap->MarkDirty();
-    return bitmap->WritePng(path);
+    return bitmap->WritePng(platform::Utf8ToWide(path));
 }
 
 }  // namespace

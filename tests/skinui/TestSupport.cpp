@@ -19,7 +19,7 @@ void WritePng(const std::filesystem::path& path, int width, int height, const st
     }
     bitmap->MarkDirty();
     std::filesystem::create_directories(path.parent_path());
-    (void)bitmap->WritePng(path.string());
+    (void)bitmap->WritePng(path.wstring());
 }
 
 uint32_t Unpremultiply(uint32_t pixel)

@@ -253,7 +253,7 @@ TEST_F(WindowShadowTest, ImageShadowIsANinePatchAroundTheWindow)
         for (int x = 0; x < 9; ++x)
             image->SetPixel(x, y, x >= 3 && x < 6 && y >= 3 && y < 6 ? 0xFFFF0000u : 0xFF00FF00u);
     image->MarkDirty();
-    ASSERT_TRUE(image->WritePng((folder / "shadow.png").string()));
+    ASSERT_TRUE(image->WritePng((folder / "shadow.png").wstring()));
     CUIManager::SetResourcePath(platform::Utf8ToWide(folder.string()));
 
     TestFrame frame(LR"(<Window size="100,60" showshadow="true" shadowimage="shadow.png" shadowcorner="3,3,3,3">

@@ -2,16 +2,21 @@
 // that skins can be looked at without running the installer.
 //
 //   skin-render [--archive FILE.7z | --dir FOLDER] LAYOUT.xml OUT.png
-//               [--select TABNAME=INDEX ...] [--set NAME.ATTR=VALUE ...]
+//               [--select TABNAME=INDEX ...] [--set NAME.ATTR=VALUE ...] [--no-text]
+//
+// --no-text empties every control's text last, so that the drawing of a
+// layout can be told apart from its text (the renders of two targets are
+// compared that way: their text engines differ, the rest must not).
+#include "platform/CommandLine.h"
+#include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "skinui/builder/SkinBuilder.h"
 #include "skinui/core/TabLayoutUI.h"
 #include "skinui/manager/UIManager.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,36 +38,44 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: skin-render [--archive FILE.7z | --dir FOLDER] LAYOUT.xml OUT.png\n"
-                 "                   [--select TABNAME=INDEX ...] [--set NAME.ATTR=VALUE ...]\n");
+                 "                   [--select TABNAME=INDEX ...] [--set NAME.ATTR=VALUE ...] [--no-text]\n");
     return 2;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
+int main()
 {
+    // The arguments from the wide command line: texts and paths in any
+    // script, which a Windows program's narrow argv would turn into '?'.
+    std::vector<std::string> argv;
+    for (const std::wstring& arg : platform::SplitCommandLine(platform::GetCommandLine()))
+        argv.push_back(platform::WideToUtf8(arg));
+    const size_t argc = argv.size();
     std::string archive, folder;
     std::vector<std::string> positional, selects, sets;
-    for (int i = 1; i < argc; ++i) {
+    bool noText = false;
+    for (size_t i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--archive" && hasValue) archive = argv[++i];
         else if (arg == "--dir" && hasValue) folder = argv[++i];
         else if (arg == "--select" && hasValue) selects.push_back(argv[++i]);
         else if (arg == "--set" && hasValue) sets.push_back(argv[++i]);
+        else if (arg == "--no-text") noText = true;
         else if (arg.starts_with("--")) return Usage();
         else positional.push_back(arg);
     }
     if (positional.size() != 2 || (!archive.empty() && !folder.empty())) return Usage();
 
     if (!archive.empty()) {
-        std::ifstream in(archive, std::ios::binary);
         static std::vector<uint8_t> bytes;  // the skin source keeps a view for the process lifetime
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof()) {
+        std::string read;
+        if (!platform::ReadWholeFile(platform::Utf8ToWide(archive), read)) {
             std::fprintf(stderr, "error: cannot read %s\n", archive.c_str());
             return 1;
         }
+        bytes.assign(read.begin(), read.end());
         std::wstring why;
         if (!CUIManager::SetResourceArchiveData(bytes, &why)) {
             std::fprintf(stderr, "error: %s is not a readable skin archive: %s\n", archive.c_str(),
@@ -110,8 +123,17 @@ int main(int argc, char** argv)
         }
     }
 
+    if (noText) {
+        root->FindControl(
+            [](CControlUI* control, void*) -> CControlUI* {
+                control->SetText(L"");
+                return nullptr;
+            },
+            nullptr, UIFIND_ALL);
+    }
+
     const CBitmap* bitmap = manager.Paint();
-    if (!bitmap || !bitmap->WritePng(positional[1])) {
+    if (!bitmap || !bitmap->WritePng(platform::Utf8ToWide(positional[1]))) {
         std::fprintf(stderr, "error: cannot write %s\n", positional[1].c_str());
         return 1;
     }

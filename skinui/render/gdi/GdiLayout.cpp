@@ -35,7 +35,11 @@ TextLayout* NewLayout(const CFont& font, std::wstring_view text, int width, unsi
     layout->width = width;
     layout->style = style;
     // Boxed text is laid out in its box; other text takes what it needs.
-    const platform::SystemTextSize size = platform::MeasureSystemText(layout->font, text, width, style & kPassedFlags);
+    // Vertical placement changes no size, but the system's measuring applies
+    // it to the empty box it grows (a centred single line comes back half
+    // its height), so it is left out.
+    const platform::SystemTextSize size =
+        platform::MeasureSystemText(layout->font, text, width, style & kPassedFlags & ~(kDtVCenter | kDtBottom));
     // An ellipsis shortens the line to the box; the system still reports
     // the whole line's width.
     const int cx = (style & kDtEndEllipsis) && width >= 0 ? std::min(size.cx, width) : size.cx;
@@ -69,10 +73,21 @@ void PaintLayout(cairo_t* cr, const TextLayout& layout, const UIRect& rect, unsi
     area.bottom = std::min(area.bottom, whole(std::ceil(y2)));
     if (area.Width() <= 0 || area.Height() <= 0) return;
 
-    const int box[4] = {rect.left - area.left, rect.top - area.top, rect.left - area.left + w, rect.top - area.top + h};
+    // A single line is placed vertically here, by the rule the other text
+    // half uses, rather than by the system's own rounding of the centre; the
+    // system then draws it from the top of its line box. Clipping to the
+    // rectangle is the canvas's, as the line box may be smaller than it.
+    unsigned flags = (style & kPassedFlags) | kDtNoClip;
+    int lineTop = rect.top, lineBottom = rect.top + h;
+    if (style & kDtSingleLine) {
+        if (style & kDtVCenter) lineTop = rect.top + (h - layout.size.cy) / 2;
+        else if (style & kDtBottom) lineTop = rect.top + h - layout.size.cy;
+        lineBottom = lineTop + layout.size.cy;
+        flags &= ~(kDtVCenter | kDtBottom);
+    }
+    const int box[4] = {rect.left - area.left, lineTop - area.top, rect.left - area.left + w, lineBottom - area.top};
     std::vector<uint8_t> coverage;
-    if (!platform::DrawSystemTextCoverage(layout.font, layout.text, box, style & kPassedFlags, area.Width(),
-                                          area.Height(), coverage))
+    if (!platform::DrawSystemTextCoverage(layout.font, layout.text, box, flags, area.Width(), area.Height(), coverage))
         return;
     if (std::none_of(coverage.begin(), coverage.end(), [](uint8_t c) { return c != 0; })) return;
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, area.Width(), area.Height());

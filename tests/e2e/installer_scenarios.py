@@ -302,7 +302,7 @@ def product_running(run):
             check(prompt.get("textLbl", {}).get("text") == RUNNING_TEXT and
                   prompt.get("captionLbl", {}).get("text") == TIP_CAPTION, f"the prompt showed {prompt}")
             check("okBtn" not in prompt, "the installer asked about the update although the product runs")
-            installer.click("closebtn", PROMPT_TITLE)
+            installer.click("closebtn", PROMPT_TITLE, then=lambda: not installer.prompt())
             check(installer.wait_exit(30) == 0, "the installer did not end after the running-product prompt")
         check(product.running(), "the installer stopped the running product")
         check(server.package_requests() == [], f"the package was fetched: {server.package_requests()}")
@@ -457,7 +457,7 @@ def close_button(run):
     with Collector() as collector, run.server() as server, run.display() as display:
         with run.installer(display, server, collector) as installer:
             installer.wait_page(0)
-            installer.click("closebtn")
+            installer.click("closebtn", then=installer.prompt)
             installer.wait_prompt(okBtn="是", cancelBtn="否")
             installer.keys_to_window("alt+F4", window=PROMPT_TITLE)
             installer.wait_page(0)

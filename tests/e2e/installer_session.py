@@ -361,28 +361,46 @@ class Installer:
             return None
         return self.wait_until(shown, f"a prompt with {buttons or 'any buttons'}", timeout)
 
-    def click(self, name, window=MAIN_TITLE, timeout=30):
-        control = self.wait_until(
-            lambda: (lambda c: c if c and c["visible"] and c["enabled"] and c["w"] > 0 else None)(
-                self.control(name, window)),
-            f"{name!r} to be clickable in {window!r}", timeout)
-        # The inspection file knows a window as soon as the program made it;
-        # the display may show it a moment later (and only then does a
-        # compositor tell where it put it), and a click before that lands
-        # on whatever lies below.
-        point = self.wait_until(lambda: self.display.screen_point(control, self.process.pid),
-                                f"the display to place {window!r}", timeout)
-        self.display.hover(*point)
-        self.wait_until(lambda: self.display.title_under_pointer() == window,
-                        f"the display to show {window!r} under {name!r}", timeout)
-        self.display.click(*point)
+    def click(self, name, window=MAIN_TITLE, timeout=30, then=None):
+        """Clicks a control once it is shown. With `then` (a predicate of what
+        the click brings about), a click that brought nothing about within a
+        few seconds, the control still there under the pointer, is made
+        again, as a user would, and said on standard error: on a busy
+        machine the first click on a window just shown was seen to be lost
+        (cause not found; the program was idle in its loop with the pointer
+        over the button)."""
+        for attempt in range(3 if then else 1):
+            control = self.wait_until(
+                lambda: (lambda c: c if c and c["visible"] and c["enabled"] and c["w"] > 0 else None)(
+                    self.control(name, window)),
+                f"{name!r} to be clickable in {window!r}", timeout)
+            # The inspection file knows a window as soon as the program made
+            # it; the display may show it a moment later (and only then does
+            # a compositor tell where it put it), and a click before that
+            # lands on whatever lies below.
+            point = self.wait_until(lambda: self.display.screen_point(control, self.process.pid),
+                                    f"the display to place {window!r}", timeout)
+            self.display.hover(*point)
+            self.wait_until(lambda: self.display.title_under_pointer() == window,
+                            f"the display to show {window!r} under {name!r}", timeout)
+            self.display.click(*point)
+            if not then:
+                return control
+            try:
+                wait_for(lambda: then() or self.process.poll() is not None, 5, interval=0.1, what="the click's effect")
+                return control
+            except TimeoutError:
+                if self.display.title_under_pointer() != window or not self.control(name, window):
+                    return control
+                print(f"note: the click on {name!r} in {window!r} brought nothing about in 5 s; "
+                      f"clicking again", file=sys.stderr)
         return control
 
     def answer_prompt(self, button, **buttons):
         """Waits for a prompt (see wait_prompt), clicks one of its buttons
         and waits until it is gone; returns what the prompt showed."""
         prompt = self.wait_prompt(**buttons)
-        self.click(button, PROMPT_TITLE)
+        self.click(button, PROMPT_TITLE, then=lambda: not self.prompt())
         self.wait_until(lambda: not self.prompt(), "the prompt to close", 30)
         return prompt
 

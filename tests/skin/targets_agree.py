@@ -38,6 +38,10 @@ def render(build, out, runner, *options):
     env = dict(os.environ)
     if runner:
         env["SKIN_RENDER_RUNNER"] = runner
+        # Outside scripts/wine-ctest.sh: the build's test prefix, which that
+        # script made with the skins' fonts mapped.
+        env.setdefault("WINEPREFIX", os.path.join(build, "wine-prefix"))
+        env.setdefault("WINEDEBUG", "-all")
     done = subprocess.run(["bash", os.path.join(ROOT, "skin/render-screenshots.sh"), build, out, *options],
                           env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=600)
     if done.returncode != 0:

@@ -1,10 +1,12 @@
 #include "AllocationCounter.h"
 
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>  // defines __GLIBC__ where the C library is the GNU one
+
 // Only the GNU C library lets a program take over malloc and still reach the
 // real one by name.
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-#include <atomic>
-#include <cstddef>
 
 extern "C" void* __libc_malloc(size_t);
 extern "C" void* __libc_calloc(size_t, size_t);

@@ -24,7 +24,9 @@ NOT_IN_FILE = (".bss", ".debug", "/DISCARD/", ".tbss")
 def owner(path):
     """lib/libfoo.a(bar.o) -> libfoo.a; an object file -> its name."""
     archive = re.match(r"(.*?\.a)\(", path)
-    return os.path.basename(archive.group(1) if archive else path)
+    name = os.path.basename(archive.group(1) if archive else path)
+    # The linker's own small objects for imported data, one per import.
+    return "the linker's import relocations" if re.search(r"_rtr\d+\.o$", name) else name
 
 
 def shares(lines):

@@ -79,11 +79,6 @@ const char* UtcTimeZone::why() const {
     return "the system's time zone is not UTC (under Wine, run with TZ=UTC on the Linux side)";
 }
 
-bool RunningUnderWine() {
-    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-    return ntdll && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 #else
 
 DataFolder::DataFolder(std::vector<std::string> appNames)
@@ -111,8 +106,6 @@ UtcTimeZone::~UtcTimeZone() {
 }
 
 const char* UtcTimeZone::why() const { return ""; }
-
-bool RunningUnderWine() { return false; }
 
 #endif
 

@@ -160,7 +160,6 @@ private:
     bool m_ok = true;
 };
 
-// True when this Windows program runs under Wine (always false on Linux).
-bool RunningUnderWine();
+using testenv::RunningUnderWine;
 
 }  // namespace testsupport

@@ -1,10 +1,10 @@
 #pragma once
-// Whether the tests run under Wine, for the few cases in which Wine's own
-// components behave unlike Windows; every test that skips names the
-// difference.
+// What the download tests skip under Wine, and why.
+#include "TestEnvironment.h"
+
 namespace dltest {
 
-bool RunningUnderWine();
+using testenv::RunningUnderWine;
 
 // Why the refusals of libcurl's transfers are not checked under Wine.
 inline constexpr char kWineSchannelTrustsAnyCertificate[] =

@@ -51,11 +51,6 @@ const TargetFacts& Target() {
     return facts;
 }
 
-bool RunningUnderWine() {
-    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-    return ntdll && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 std::wstring SystemProgramsFolder() {
     // The environment the system sets up from the same settings, read
     // independently of the shell's folder functions.
@@ -95,8 +90,6 @@ const TargetFacts& Target() {
     static const TargetFacts facts{L"Linux", 128u + SIGSEGV, 255u, L"/data/apps", 65001u};
     return facts;
 }
-
-bool RunningUnderWine() { return false; }
 
 std::wstring SystemProgramsFolder() { return L"/opt"; }
 

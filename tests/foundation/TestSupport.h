@@ -72,8 +72,7 @@ struct TargetFacts {
 };
 const TargetFacts& Target();
 
-// True when this Windows program runs under Wine (always false on Linux).
-bool RunningUnderWine();
+using testenv::RunningUnderWine;
 
 // The folder that holds programs for everyone, as the system names it (the
 // default install location of an administrator without APPDATA).

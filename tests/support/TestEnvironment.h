@@ -21,4 +21,9 @@ void KillProcess(int pid);
 // when it cannot start.
 uint32_t RunToEnd(const std::wstring& commandLine, std::string* errors = nullptr);
 
+// True when this Windows program runs under Wine (always false on Linux),
+// for the few cases in which Wine's own components behave unlike Windows;
+// every test that skips for it names the difference.
+bool RunningUnderWine();
+
 }  // namespace testenv

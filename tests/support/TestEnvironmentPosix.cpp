@@ -20,4 +20,6 @@ void UnsetEnv(const char* name) { ::unsetenv(name); }
 // The caller reaps its own children; SIGKILL cannot be refused.
 void KillProcess(int pid) { ::kill(pid, SIGKILL); }
 
+bool RunningUnderWine() { return false; }
+
 }  // namespace testenv

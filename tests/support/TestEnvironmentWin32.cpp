@@ -39,4 +39,10 @@ void KillProcess(int pid) {
     ::CloseHandle(process);
 }
 
+// Wine's system library exports its version; Windows' does not.
+bool RunningUnderWine() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 }  // namespace testenv

@@ -5,6 +5,7 @@
 // composites itself. Flags are the system's DrawText values. Implemented by
 // the Windows build only; the Linux build draws its text with Pango. Fonts
 // are used on the thread that made them.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,11 +38,13 @@ struct SystemTextSize {
 };
 SystemTextSize MeasureSystemText(const SystemFont* font, std::wstring_view text, int width, unsigned flags);
 
-// Coverage (0..255, one byte per pixel, rows of `width` bytes) of `text`
-// drawn with `flags` in the box (left, top, right, bottom) of a scratch area
-// `width` x `height`. False when the system could not draw it.
+// Draws `text` with `flags` in the box (left, top, right, bottom) of a
+// scratch area `width` x `height` and writes its coverage (0..255, one byte
+// per pixel) into `coverage`, whose rows are `stride` bytes apart: the
+// caller's own mask, so a repaint copies nothing more. False when the system
+// could not draw it or the text left no ink.
 bool DrawSystemTextCoverage(const SystemFont* font, std::wstring_view text, const int box[4], unsigned flags,
-                            int width, int height, std::vector<uint8_t>& coverage);
+                            int width, int height, uint8_t* coverage, size_t stride);
 
 // extents[i]: width of the first i + 1 characters drawn on one line. False
 // when the system could not measure them.

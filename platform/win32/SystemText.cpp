@@ -130,10 +130,10 @@ SystemTextSize MeasureSystemText(const SystemFont* font, std::wstring_view text,
 }
 
 bool DrawSystemTextCoverage(const SystemFont* font, std::wstring_view text, const int box[4], unsigned flags,
-                            int width, int height, std::vector<uint8_t>& coverage)
+                            int width, int height, uint8_t* coverage, size_t stride)
 {
     const HDC dc = ThreadTextDC();
-    if (!dc || !font || width <= 0 || height <= 0) return false;
+    if (!dc || !font || !coverage || width <= 0 || height <= 0 || stride < size_t(width)) return false;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -162,13 +162,17 @@ bool DrawSystemTextCoverage(const SystemFont* font, std::wstring_view text, cons
     // The brightest channel: they are equal with greyscale antialiasing, and
     // the maximum also keeps any colour fringes as ink.
     const auto* pixels = static_cast<const uint32_t*>(bits);
-    coverage.resize(size_t(width) * size_t(height));
-    for (size_t i = 0; i < coverage.size(); ++i) {
-        const uint32_t p = pixels[i];
-        coverage[i] = static_cast<uint8_t>(std::max({(p >> 16) & 0xFFu, (p >> 8) & 0xFFu, p & 0xFFu}));
+    bool ink = false;
+    for (int y = 0; y < height; ++y) {
+        uint8_t* out = coverage + size_t(y) * stride;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = *pixels++;
+            out[x] = static_cast<uint8_t>(std::max({(p >> 16) & 0xFFu, (p >> 8) & 0xFFu, p & 0xFFu}));
+            ink |= out[x] != 0;
+        }
     }
     DeleteObject(dib);
-    return true;
+    return ink;
 }
 
 bool SystemTextExtents(const SystemFont* font, std::wstring_view text, std::vector<int>& extents)

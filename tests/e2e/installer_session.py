@@ -369,7 +369,7 @@ class Installer:
         machine the first click on a window just shown was seen to be lost
         (cause not found; the program was idle in its loop with the pointer
         over the button)."""
-        for attempt in range(3 if then else 1):
+        for _ in range(3 if then else 1):
             control = self.wait_until(
                 lambda: (lambda c: c if c and c["visible"] and c["enabled"] and c["w"] > 0 else None)(
                     self.control(name, window)),

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace SkinUI::TextEngine {
@@ -86,19 +85,15 @@ void PaintLayout(cairo_t* cr, const TextLayout& layout, const UIRect& rect, unsi
         flags &= ~(kDtVCenter | kDtBottom);
     }
     const int box[4] = {rect.left - area.left, lineTop - area.top, rect.left - area.left + w, lineBottom - area.top};
-    std::vector<uint8_t> coverage;
-    if (!platform::DrawSystemTextCoverage(layout.font, layout.text, box, flags, area.Width(), area.Height(), coverage))
-        return;
-    if (std::none_of(coverage.begin(), coverage.end(), [](uint8_t c) { return c != 0; })) return;
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, area.Width(), area.Height());
     if (cairo_surface_status(mask) == CAIRO_STATUS_SUCCESS) {
         cairo_surface_flush(mask);
-        unsigned char* data = cairo_image_surface_get_data(mask);
-        const int stride = cairo_image_surface_get_stride(mask);
-        for (int y = 0; y < area.Height(); ++y)
-            std::memcpy(data + size_t(y) * stride, coverage.data() + size_t(y) * area.Width(), size_t(area.Width()));
-        cairo_surface_mark_dirty(mask);
-        cairo_mask_surface(cr, mask, area.left, area.top);
+        if (platform::DrawSystemTextCoverage(layout.font, layout.text, box, flags, area.Width(), area.Height(),
+                                             cairo_image_surface_get_data(mask),
+                                             size_t(cairo_image_surface_get_stride(mask)))) {
+            cairo_surface_mark_dirty(mask);
+            cairo_mask_surface(cr, mask, area.left, area.top);
+        }
     }
     cairo_surface_destroy(mask);
 }

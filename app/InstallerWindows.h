@@ -1,9 +1,7 @@
 #pragma once
 // The installer's windows as the process entry sees them: opened and run
 // modally (steps 7 and 8 of the entry), closed late in the tear-down (step
-// 12), after the transfer library is released. Each target links one
-// implementation: the skinned windows (InstallerWindows.cpp), or, where no
-// window host exists yet, one that says so (InstallerWindowsNone.cpp).
+// 12), after the transfer library is released.
 #include <memory>
 
 namespace app {

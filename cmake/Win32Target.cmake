@@ -1,13 +1,11 @@
 # The Windows builds (cmake/mingw-w64-i686.cmake, cmake/mingw-w64-x86_64.cmake): the engine,
-# analytics, the process entry and the UI framework below its window layer
-# (skin archive, drawing, text through the system's fonts, controls, manager,
-# builder) with the offscreen tools; real windows come with the Windows
-# window host.
+# analytics, the UI framework over the system's windows, the installer's
+# windows and the process entry, with the offscreen tools.
 enable_language(RC)
 add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0601 NOMINMAX)
-# Folders of the UI that need real windows and of Linux-only tools stay out of
-# this build (skinui/CMakeLists.txt stops below the window layer).
-list(APPEND ZX_SKIP ui skinview skinwindow sdl windowing e2e skin-view
+# The Linux displays, their tests and tools, and the Linux-only tools stay
+# out of this build.
+list(APPEND ZX_SKIP skinview sdl windowing e2e skin-view
      ui-screenshots testdisplay fuzz window)
 include(${CMAKE_CURRENT_LIST_DIR}/Win32Libraries.cmake)
 # Tests run their programs under Wine (the cross-compiling emulator); they

@@ -29,6 +29,9 @@ struct SystemFont;
 // Ascent and descent are in whole pixels (0 when the system gives none).
 SystemFont* CreateSystemFont(const SystemFontRequest& request, int& ascent, int& descent);
 void DestroySystemFont(SystemFont* font);
+// The system's handle of the font, as a system edit takes it with
+// WM_SETFONT; valid while the font lives.
+uintptr_t SystemFontHandle(const SystemFont* font);
 
 // Width and height of `text` laid out with `flags`, in a box `width` wide
 // (word breaking, ellipsis) or unbounded when width < 0.

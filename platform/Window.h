@@ -272,6 +272,10 @@ struct WindowClassInfo {
     WindowProc proc = nullptr;
     uint32_t style = 0;  // CS_DBLCLKS: double clicks arrive as WM_LBUTTONDBLCLK
     CursorShape cursor = CursorShape::Arrow;
+    // Set by GetWindowClassInfo for a class of the system's own (Windows):
+    // a class registered from this info derives from it and keeps the
+    // storage its procedure needs. 0 otherwise; ignored elsewhere.
+    int systemBase = 0;
 };
 
 // lParam of WM_NCCREATE and WM_CREATE.
@@ -500,5 +504,18 @@ void StartTextInput(WindowHandle window, const WinRect& caret);
 void StopTextInput(WindowHandle window);
 bool SetClipboardText(std::wstring_view text);
 std::wstring GetClipboardText();
+
+
+// ---- the native edit's colours ----------------------------------------------
+// wParam of WM_CTLCOLOREDIT / WM_CTLCOLORSTATIC, which a native edit sends
+// its parent before it paints, names the edit's drawing (on Windows its
+// device context). Whoever answers starts from the defaults, picks the
+// colours and returns what AnswerEditColors returns. Colours are 0xAARRGGBB.
+struct EditColors {
+    uint32_t text = 0xFF000000;
+    uint32_t background = 0xFFFFFFFF;
+};
+EditColors DefaultEditColors(uintptr_t context);
+intptr_t AnswerEditColors(uintptr_t context, const EditColors& colors);
 
 }  // namespace platform

@@ -8,7 +8,9 @@
 #   stream away from ctest's (its helper processes would otherwise inherit
 #   ctest's pipe, and ctest would never end), stopped afterwards;
 # - the broker through which the Windows tests start the loopback servers on
-#   the Linux side (tools/testserver/broker.py), address in ZX_TEST_BROKER.
+#   the Linux side (tools/testserver/broker.py), address in ZX_TEST_BROKER;
+# - a private X server (Xvfb) for the tests of real windows: Wine draws
+#   Windows' windows on it.
 # Every Wine step that fails says so with Wine's own words.
 set -euo pipefail
 trap 'echo "wine-ctest: failed (status $?) at line $LINENO: $BASH_COMMAND" >&2' ERR
@@ -31,17 +33,40 @@ if [[ "$arch" == i686 ]]; then
 fi
 zx_wine_use "$arch"
 export WINEPREFIX="${ZX_WINE_PREFIX:-$build/wine-prefix}"
-export DISPLAY=""
 wine="$WINELOADER"
 
 state="$(mktemp -d "${TMPDIR:-/tmp}/zx-wine-ctest.XXXXXX")"
 broker_pid=""
+xvfb_pid=""
 cleanup() {
   [[ -n "$broker_pid" ]] && kill "$broker_pid" 2>/dev/null && wait "$broker_pid" 2>/dev/null
   wineserver -k </dev/null >/dev/null 2>&1 || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$state"
 }
 trap cleanup EXIT
+
+# The X server comes first: the Wine server started below keeps the display
+# it was started with. Xvfb writes its display number once it accepts.
+if ! command -v Xvfb >/dev/null; then
+  echo "wine-ctest: Xvfb is missing, so the window tests have no display (install xvfb: scripts/setup.sh)" >&2
+  exit 1
+fi
+exec {xfd}<> <(:)
+Xvfb -displayfd "$xfd" -screen 0 1280x1024x24 -nolisten tcp -noreset </dev/null >"$state/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display=""
+for _ in $(seq 100); do
+  if read -r -t 0.1 -u "$xfd" display && [[ -n "$display" ]]; then break; fi
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+done
+exec {xfd}<&-
+if [[ -z "$display" ]]; then
+  echo "wine-ctest: Xvfb did not start; it said:" >&2
+  sed 's/^/  /' "$state/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=":$display"
 
 # One Wine step, its output kept in a file (never a pipe a server could hold)
 # and shown when it fails.

@@ -110,6 +110,11 @@ SystemFont* CreateSystemFont(const SystemFontRequest& request, int& ascent, int&
     return font;
 }
 
+uintptr_t SystemFontHandle(const SystemFont* font)
+{
+    return font ? reinterpret_cast<uintptr_t>(font->font) : 0;
+}
+
 void DestroySystemFont(SystemFont* font)
 {
     if (!font) return;

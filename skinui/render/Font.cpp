@@ -21,4 +21,6 @@ std::unique_ptr<CFont> CFont::Create(const FontStyle& style)
 
 CFont::~CFont() { TextEngine::FreeFont(m_engine); }
 
+uintptr_t CFont::NativeEditHandle() const { return TextEngine::NativeEditFont(*this); }
+
 }  // namespace SkinUI

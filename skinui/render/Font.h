@@ -38,6 +38,9 @@ public:
     uint64_t Serial() const { return m_serial; }
     // The engine's font, for the render layer's own text code.
     TextFont* Engine() const { return m_engine; }
+    // What a native edit window takes with WM_SETFONT to draw in this font
+    // (the system's font on Windows, this object on Linux).
+    uintptr_t NativeEditHandle() const;
 
 private:
     CFont() = default;

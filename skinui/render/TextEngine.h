@@ -22,6 +22,8 @@ namespace TextEngine {
 // Line metrics in whole pixels.
 TextFont* NewFont(const FontStyle& style, int& ascent, int& descent);
 void FreeFont(TextFont* font);
+// CFont::NativeEditHandle: what the target's native edit takes as its font.
+uintptr_t NativeEditFont(const CFont& font);
 
 // `text` is never empty. `width` is the box width for word breaking and end
 // ellipsis, or -1 when the style uses neither.

@@ -75,7 +75,7 @@ bool CEditWnd::Init(CEditUI& owner, CUIManager& manager)
     if (owner.IsPasswordMode()) style |= ES_PASSWORD;
     if (!Create(manager.GetWindow(), L"", style, 0, pos.left, pos.top, pos.Width(), pos.Height())) return false;
 
-    SendMessage(WM_SETFONT, reinterpret_cast<uintptr_t>(font), 0);
+    if (font) SendMessage(WM_SETFONT, font->NativeEditHandle(), 0);
     SendMessage(EM_LIMITTEXT, static_cast<uintptr_t>(std::max(owner.GetMaxChar(), 0)));
     if (owner.IsPasswordMode()) SendMessage(EM_SETPASSWORDCHAR, owner.GetPasswordChar());
     // A hint standing in for the text is not something to edit.
@@ -98,7 +98,7 @@ bool CEditWnd::Init(CEditUI& owner, CUIManager& manager)
 void CEditWnd::Reposition()
 {
     if (!m_owner || !m_hWnd) return;
-    const auto* font = reinterpret_cast<const CFont*>(SendMessage(WM_GETFONT));
+    const CFont* font = m_manager ? m_manager->GetFont(m_owner->GetFont()) : nullptr;
     const UIRect pos = CalculatePos(*m_owner, font ? font->Height() : 0);
     if (pos.IsEmpty()) {
         platform::ShowNativeWindow(m_hWnd, SW_HIDE);
@@ -182,8 +182,11 @@ intptr_t CEditWnd::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lP
         return 0;
     case OCM__BASE + WM_CTLCOLOREDIT:
     case OCM__BASE + WM_CTLCOLORSTATIC:
-        if (wParam) FillColors(*reinterpret_cast<EditColors*>(wParam));
-        return 1;
+    {
+        platform::EditColors colors = platform::DefaultEditColors(wParam);
+        FillColors(colors);
+        return platform::AnswerEditColors(wParam, colors);
+    }
     case WM_KEYDOWN:
         if (wParam != VK_RETURN) break;
         // Enter belongs to the window, not to the line.

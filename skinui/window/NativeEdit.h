@@ -1,10 +1,11 @@
 #pragma once
-// The platform's single-line edit window: a window class named "Edit" whose
-// procedure edits one line of text and draws it into the window's own
-// pixels, as a framework on Windows would find it among the system's
-// classes. Register it once with RegisterNativeEditClass; create windows of
-// it (or of a class derived from it) with platform::CreateNativeWindow. The
-// creation title is the initial text.
+// The platform's single-line edit window: a window class named "Edit". On
+// Windows it is the system's own class (win32/SystemEdit.cpp); elsewhere the
+// framework brings one (linux/), whose procedure edits one line of text and
+// draws it into the window's own pixels, answering what the system's class
+// answers as described below. Register it once with RegisterNativeEditClass;
+// create windows of it (or of a class derived from it) with
+// platform::CreateNativeWindow. The creation title is the initial text.
 //
 // Styles: ES_CENTER / ES_RIGHT (alignment while the text fits), ES_PASSWORD
 // ('*' until EM_SETPASSWORDCHAR), ES_READONLY, ES_NUMBER (typed and pasted
@@ -15,8 +16,8 @@
 //   WM_SETTEXT (lParam: const wchar_t*, null-terminated; not cut to the
 //   limit; caret to the start; EN_CHANGE follows), WM_GETTEXT (wParam:
 //   buffer size in characters including the terminator, lParam: wchar_t*;
-//   answers the count copied), WM_GETTEXTLENGTH, WM_SETFONT (wParam: const
-//   CFont*, kept, not owned; lParam: redraw), WM_GETFONT, EM_SETSEL (start,
+//   answers the count copied), WM_GETTEXTLENGTH, WM_SETFONT (wParam:
+//   CFont::NativeEditHandle(), kept, not owned; lParam: redraw), WM_GETFONT, EM_SETSEL (start,
 //   end; start -1 removes the selection, end -1 means the end), EM_GETSEL
 //   (wParam/lParam: optional uint32_t* for start and end; answers
 //   MakeLParam(start, end)), EM_LIMITTEXT (characters; 0 = no practical
@@ -38,11 +39,12 @@
 // edit window, after every change of the text (typing, deleting, pasting,
 // WM_SETTEXT). Colours: before painting, WM_CTLCOLOREDIT (WM_CTLCOLORSTATIC
 // while read-only or disabled) goes to the parent with wParam = EditColors*
-// holding the defaults and lParam = the edit window; whoever answers it may
-// change the colours (the answer itself is ignored).
+// holding the defaults and lParam = the edit window; whoever answers it
+// gives the colours with platform::AnswerEditColors.
 //
 // A window of this class lives on its creator's thread; its state is freed
 // with the window.
+#include "platform/Window.h"
 #include "skinui/render/Geometry.h"
 
 #include <cstdint>
@@ -57,10 +59,7 @@ namespace SkinUI {
 inline constexpr wchar_t kNativeEditClassName[] = L"Edit";
 
 // The colours of one paint of an edit window (0xAARRGGBB).
-struct EditColors {
-    UIColor text = 0xFF000000;
-    UIColor background = 0xFFFFFFFF;
-};
+using EditColors = platform::EditColors;
 
 // Registers the "Edit" class on first use; later calls only report whether
 // it is registered. Needs an open display.

@@ -1,6 +1,6 @@
 // The edit field's text model without any window: insertion cut to the
 // limit, deletion at the edges, caret movement and selection rules.
-#include "skinui/window/EditBuffer.h"
+#include "skinui/window/linux/EditBuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "EditTestSupport.h"
 
+#include "TestEnvironment.h"
 #include "skinui/manager/UIManager.h"
 #include "skinui/window/EditWnd.h"
 
@@ -13,10 +14,11 @@ namespace EditTest {
 bool EnsureDisplay()
 {
     std::string error;
-    if (!platform::OpenDisplay("headless", error)) {
-        std::fprintf(stderr, "headless display: %s\n", error.c_str());
+    if (!platform::OpenDisplay(testenv::WindowTestDisplay(), error)) {
+        std::fprintf(stderr, "%s display: %s\n", testenv::WindowTestDisplay(), error.c_str());
         return false;
     }
+    testenv::DismissMessageBoxes();
     return SkinUI::CEditWnd::Install();
 }
 

@@ -1,4 +1,5 @@
 // The inspection file that ZX_UI_INSPECT asks for.
+#include "TestEnvironment.h"
 #include "FrameTestSupport.h"
 
 #include "platform/Clock.h"
@@ -56,13 +57,13 @@ protected:
         FrameTest::SetUp();
         std::random_device random;
         m_path = std::filesystem::temp_directory_path() / ("ui-inspect-" + std::to_string(random()) + ".jsonl");
-        ::setenv("ZX_UI_INSPECT", m_path.c_str(), 1);
+        testenv::SetEnv("ZX_UI_INSPECT", m_path.string());
     }
     void TearDown() override
     {
         FrameTest::TearDown();
         platform::headless::SetWindowPositionsKnown(true);  // the display outlives the test
-        ::unsetenv("ZX_UI_INSPECT");
+        testenv::UnsetEnv("ZX_UI_INSPECT");
         std::error_code ignored;
         std::filesystem::remove(m_path, ignored);
     }
@@ -162,6 +163,8 @@ TEST_F(UIInspectorTest, FileFollowsChangesWhilePostedWorkKeepsTheQueueBusy)
 // coordinates are the window's own, and every line says so.
 TEST_F(UIInspectorTest, WindowRelativeWhereTheDesktopKeepsPositions)
 {
+    if (std::string_view(testenv::WindowTestDisplay()) != "headless")
+        GTEST_SKIP() << "only the virtual screen can stand for a desktop that keeps positions to itself";
     ASSERT_TRUE(platform::headless::SetWindowPositionsKnown(false));
     EXPECT_FALSE(platform::WindowPositionsKnown());
     TestFrame frame(kLayout);
@@ -189,7 +192,7 @@ TEST_F(UIInspectorTest, WindowRelativeWhereTheDesktopKeepsPositions)
 
 TEST_F(UIInspectorTest, NothingHappensWithoutTheVariable)
 {
-    ::unsetenv("ZX_UI_INSPECT");
+    testenv::UnsetEnv("ZX_UI_INSPECT");
     TestFrame frame(kLayout);
     ASSERT_TRUE(frame.Open());
     PumpFor(250);

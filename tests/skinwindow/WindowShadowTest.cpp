@@ -227,8 +227,23 @@ TEST_F(WindowShadowTest, ShadowLiesUnderItsWindowAndLetsClicksThrough)
     const auto order = platform::GetTopLevelWindows();
     const auto frameAt = std::find(order.begin(), order.end(), frame.GetHWND());
     ASSERT_NE(frameAt, order.end());
-    ASSERT_NE(frameAt + 1, order.end());
-    EXPECT_EQ(*(frameAt + 1), shadow->GetShadowWindow()) << "the shadow is not directly below its window";
+    if (platform::PlaceWindowBelow(shadow->GetShadowWindow(), frame.GetHWND())) {
+        ASSERT_NE(frameAt + 1, order.end());
+        EXPECT_EQ(*(frameAt + 1), shadow->GetShadowWindow()) << "the shadow is not directly below its window";
+    } else {
+        // A window manager that keeps owned windows above their owner (Windows)
+        // gets the shadow above, with the window's part cut out of it.
+        ASSERT_NE(frameAt, order.begin());
+        EXPECT_EQ(*(frameAt - 1), shadow->GetShadowWindow()) << "the shadow is not directly above its window";
+        const platform::WinRect shadowRect = platform::GetWindowRectangle(shadow->GetShadowWindow());
+        const platform::WinRect frameRect = platform::GetWindowRectangle(frame.GetHWND());
+        const headless::Image image = headless::CaptureWindow(shadow->GetShadowWindow());
+        ASSERT_GT(image.width, 0);
+        EXPECT_EQ(image.At((frameRect.left + frameRect.right) / 2 - shadowRect.left,
+                           (frameRect.top + frameRect.bottom) / 2 - shadowRect.top) >> 24,
+                  0u)
+            << "the shadow covers its window";
+    }
 
     // A click on the window's button reaches the window...
     const platform::WinPoint ok = ControlCenter(frame, L"okBtn");

@@ -1,5 +1,6 @@
 #include "HeadlessWindows.h"
 
+#include "TestEnvironment.h"
 #include "skinui/manager/UIManager.h"
 #include "skinui/window/WindowShadow.h"
 
@@ -17,8 +18,9 @@ void EnsureDisplay()
 {
     static const bool opened = [] {
         std::string error;
-        const bool ok = platform::OpenDisplay("headless", error);
-        if (!ok) ADD_FAILURE() << "headless display: " << error;
+        const bool ok = platform::OpenDisplay(testenv::WindowTestDisplay(), error);
+        if (!ok) ADD_FAILURE() << testenv::WindowTestDisplay() << " display: " << error;
+        testenv::DismissMessageBoxes();
         (void)CWindowShadow::Initialize();
         return ok;
     }();

@@ -26,4 +26,12 @@ uint32_t RunToEnd(const std::wstring& commandLine, std::string* errors = nullptr
 // every test that skips for it names the difference.
 bool RunningUnderWine();
 
+// The display on which tests open real windows: the virtual screen on
+// Linux ("headless"), the system's desktop on Windows ("win32").
+const char* WindowTestDisplay();
+// Starts (once per process) closing every message box the process shows,
+// each with a line on standard error: window tests run with nobody to
+// answer one. Nothing to do on Linux, whose test display shows none.
+void DismissMessageBoxes();
+
 }  // namespace testenv

@@ -22,4 +22,8 @@ void KillProcess(int pid) { ::kill(pid, SIGKILL); }
 
 bool RunningUnderWine() { return false; }
 
+const char* WindowTestDisplay() { return "headless"; }
+
+void DismissMessageBoxes() {}
+
 }  // namespace testenv

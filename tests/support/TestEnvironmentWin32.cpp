@@ -45,4 +45,6 @@ bool RunningUnderWine() {
     return ntdll && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
+const char* WindowTestDisplay() { return "win32"; }
+
 }  // namespace testenv

@@ -1,5 +1,7 @@
 #include "UiDriver.h"
 
+#include "TestEnvironment.h"
+
 #include "platform/HeadlessScreen.h"
 #include "skinui/controls/LabelUI.h"
 
@@ -22,10 +24,10 @@ void EnsureEnvironment()
         std::filesystem::create_directories(home / "runtime");
         std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::replace);
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
+        testenv::SetEnv("HOME", home.string());
+        testenv::SetEnv("XDG_CONFIG_HOME", (home / ".config").string());
+        testenv::SetEnv("XDG_DATA_HOME", (home / ".local/share").string());
+        testenv::SetEnv("XDG_RUNTIME_DIR", (home / "runtime").string());
         SkinUI::CUIManager::SetUse7zArchive(true);
         return true;
     }();

@@ -27,4 +27,9 @@ void FreeFont(TextFont* font)
     delete font;
 }
 
+uintptr_t NativeEditFont(const CFont& font)
+{
+    return font.Engine() ? platform::SystemFontHandle(font.Engine()->font) : 0;
+}
+
 }  // namespace SkinUI::TextEngine

@@ -45,4 +45,7 @@ void FreeFont(TextFont* font)
     delete font;
 }
 
+// The framework's own edit draws with the framework's fonts.
+uintptr_t NativeEditFont(const CFont& font) { return reinterpret_cast<uintptr_t>(&font); }
+
 }  // namespace SkinUI::TextEngine

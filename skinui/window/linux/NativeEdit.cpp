@@ -1,7 +1,7 @@
 #include "skinui/window/NativeEdit.h"
 
 #include "platform/Window.h"
-#include "skinui/window/NativeEditInternals.h"
+#include "skinui/window/linux/NativeEditInternals.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "skinui/window/EditBuffer.h"
+#include "skinui/window/linux/EditBuffer.h"
 
 #include <algorithm>
 #include <limits>

@@ -5,7 +5,7 @@
 #include "platform/Window.h"
 #include "skinui/render/Font.h"
 #include "skinui/render/Geometry.h"
-#include "skinui/window/EditBuffer.h"
+#include "skinui/window/linux/EditBuffer.h"
 
 #include <algorithm>
 #include <memory>

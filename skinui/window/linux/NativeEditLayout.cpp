@@ -1,4 +1,4 @@
-#include "skinui/window/NativeEditInternals.h"
+#include "skinui/window/linux/NativeEditInternals.h"
 
 #include "skinui/render/Bitmap.h"
 #include "skinui/render/TextCaret.h"

@@ -6,6 +6,7 @@
 #   ZX_WIN_ARCH      i686 (default): the 32-bit product, into build-win32/
 #                    x86_64: the 64-bit test vehicle, into build-win64/
 #   WIN32_BUILD_DIR  another build folder
+#   ZX_BUILD_TARGETS only these targets (space-separated), not everything
 # Further arguments go to CMake's configure step.
 set -euo pipefail
 trap 'echo "build-win32: failed (status $?) at line $LINENO: $BASH_COMMAND" >&2' ERR
@@ -21,4 +22,6 @@ prefix="$("$root/scripts/win32-deps.sh" "$arch" | tail -1)"
 # The Linux build beside it: the cross-target render test compares with it.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$arch.cmake" \
   -DZX_WIN32_PREFIX="$prefix" -DZX_HOST_BUILD_DIR="${BUILD_DIR:-$root/build}" "$@" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+targets=()
+for t in ${ZX_BUILD_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$build" -j "$(nproc)" "${targets[@]}"

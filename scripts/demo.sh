@@ -16,6 +16,12 @@
 # Everything is written below one sandbox folder (HOME included, so desktop
 # entries and settings stay out of your own); the servers stop on exit.
 # BUILD_DIR chooses the build folder (default: build).
+#
+#   scripts/demo.sh --windows
+# does the same with the Windows programs under Wine: installer.exe and a
+# Windows build of the demo package, cross-built (the 32-bit product where
+# this machine runs 32-bit programs, else the 64-bit build), in a Wine
+# prefix of their own below the sandbox; the records go to its registry.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -35,9 +41,35 @@ step() {
   fi
 }
 
+windows=0
+case "${1:-}" in
+  --windows) windows=1 ;;
+  "") ;;
+  *) echo "usage: scripts/demo.sh [--windows]" >&2; exit 2 ;;
+esac
+
 step "Installing the Debian packages it needs" "$root/scripts/setup.sh"
-step "Configuring the build in $build" cmake -S "$root" -B "$build" -G Ninja
-step "Building the installer and the demo package" cmake --build "$build" --target installer demo-package
+if ((windows)); then
+  # shellcheck source=wine-env.sh
+  source "$root/scripts/wine-env.sh"
+  arch=i686
+  can=0
+  zx_wine_can_run_32bit || can=$?
+  case $can in
+    0) ;;
+    1) arch=x86_64; echo "== This machine cannot run 32-bit programs: the 64-bit Windows build is shown" ;;
+    *) exit 1 ;;
+  esac
+  [[ $arch == i686 ]] && build="${WIN32_BUILD_DIR:-$root/build-win32}" || build="${WIN64_BUILD_DIR:-$root/build-win64}"
+  step "Cross-building installer.exe and the demo package ($arch) in $build" \
+    env ZX_WIN_ARCH="$arch" WIN32_BUILD_DIR="$build" ZX_BUILD_TARGETS="installer demo-package" \
+    "$root/scripts/build-win32.sh"
+  installer="$build/bin/installer.exe"
+else
+  step "Configuring the build in $build" cmake -S "$root" -B "$build" -G Ninja
+  step "Building the installer and the demo package" cmake --build "$build" --target installer demo-package
+  installer="$build/bin/installer"
+fi
 
 # The system's interpreter: Debian's Pillow (screenshots) belongs to it.
 python=/usr/bin/python3
@@ -52,9 +84,9 @@ desktop_usable() {
   [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1
 }
 
-args=(--installer "$build/bin/installer" --package "$build/demo-package/ZXZaduvEzerir_setup.exe"
+args=(--installer "$installer" --package "$build/demo-package/ZXZaduvEzerir_setup.exe"
       --workdir "$sandbox")
-if desktop_usable; then
+if ((!windows)) && desktop_usable; then
   echo "== Running the installer on your desktop"
   args+=(--desktop)
 else

@@ -3,7 +3,7 @@
 #   scripts/wine-ctest.sh BUILD_DIR [ctest arguments...]
 # - the Wine of the build's architecture (64-bit for build-win64, 32-bit for
 #   build-win32) and a private prefix of that architecture in
-#   BUILD_DIR/wine-prefix, made on first use;
+#   BUILD_DIR/wine-prefix, made on first use (scripts/wine-prefix.sh);
 # - one Wine server for the whole run, started beforehand with every standard
 #   stream away from ctest's (its helper processes would otherwise inherit
 #   ctest's pipe, and ctest would never end), stopped afterwards;
@@ -81,11 +81,9 @@ wine_step() {
   fi
 }
 
-if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-  echo "wine-ctest: making the $WINEARCH Wine prefix $WINEPREFIX"
-  wine_step "making the Wine prefix" "$wine" wineboot -i
-  wine_step "waiting for the prefix's Wine server" wineserver -w
-fi
+# The prefix (made on first use, the skins' faces mapped) before the
+# persistent server of this run starts.
+"$root/scripts/wine-prefix.sh" "$arch" "$WINEPREFIX"
 
 # A server of an earlier run of this prefix may still be on its way out; a
 # new persistent one can only start after it has gone.
@@ -95,36 +93,6 @@ wine_step "starting the Wine server" wineserver -p
 # Wine's background services start with the first program; started here, with
 # no streams to inherit, they cannot hold ctest's pipes open.
 wine_step "starting Wine's services" "$wine" cmd /c exit
-
-# Fonts of the test prefix (not of the product: real Windows has the faces
-# the skins name). Wine has neither "微软雅黑" nor "宋体", so they and their
-# English names are replaced by a Debian CJK face, whose file is linked into
-# the prefix's font folder in case Wine does not scan the system's fonts.
-cjk_face="WenQuanYi Micro Hei"
-cjk_file=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc  # fonts-wqy-microhei
-if [[ ! -f "$cjk_file" ]]; then
-  echo "wine-ctest: $cjk_file is missing, so the skins' faces have nothing to map to (install fonts-wqy-microhei: scripts/setup.sh)" >&2
-  exit 1
-fi
-mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-ln -sfn "$cjk_file" "$WINEPREFIX/drive_c/windows/Fonts/$(basename "$cjk_file")"
-faces=("微软雅黑" "Microsoft YaHei" "宋体" "SimSun" "新宋体" "NSimSun")
-{
-  printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
-  for face in "${faces[@]}"; do
-    printf '"%s"="%s"\r\n' "$face" "$cjk_face"
-  done
-} | iconv -f UTF-8 -t UTF-16 >"$state/fonts.reg"
-# Wine sees the Linux file system as drive Z:.
-wine_step "mapping the skins' faces to '$cjk_face'" "$wine" regedit /S "Z:${state//\//\\}\\fonts.reg"
-# regedit says nothing when it fails, so the result is read back.
-wine_step "reading the face mapping back" "$wine" reg query 'HKCU\Software\Wine\Fonts\Replacements'
-mapped="$(grep -c "$cjk_face" "$state/wine.log" || true)"
-if ((mapped < ${#faces[@]})); then
-  echo "wine-ctest: only $mapped of ${#faces[@]} face replacements are in the prefix; reg query said:" >&2
-  sed 's/^/  /' "$state/wine.log" >&2
-  exit 1
-fi
 
 mkfifo "$state/broker.in"
 python3 "$root/tools/testserver/broker.py" --port-file "$state/broker.port" \

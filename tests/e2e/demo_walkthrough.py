@@ -10,6 +10,8 @@ collects the analytics, and the real installer window opens.
 --virtual    runs a private X server and goes through the installation as a
              user would (立即安装, the finish page, 立即体验), saving a
              screenshot of every page and prompt it passes.
+A Windows build of the installer (and of the package) runs under Wine, in a
+Wine prefix of its own below DIR, whose registry then holds the records.
 Everything the installer writes stays below DIR. Exit status 0 when the
 installer ended normally (and, with --virtual, the installation succeeded)."""
 
@@ -20,7 +22,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from installer_session import (PAGE_NAMES, PRODUCT_EXE, PROGRESS_TEXT, PROMPT_TITLE, Collector,  # noqa: E402
-                               DownloadServer, Installer, Sandbox, ScenarioFailure, XDisplay, event_names)
+                               DownloadServer, Installer, Sandbox, ScenarioFailure, WineSandbox, XDisplay,
+                               event_names)
 
 
 def desktop_env(sandbox, env):
@@ -44,10 +47,14 @@ def desktop_env(sandbox, env):
 
 
 def on_desktop(options, sandbox, server, collector):
-    env = desktop_env(sandbox, {"TARVO_ANALYTICS_URL": collector.url, "ZX_DISPLAY": "sdl"})
+    extra = {"TARVO_ANALYTICS_URL": collector.url}
+    if not getattr(sandbox, "wine", None):
+        extra["ZX_DISPLAY"] = "sdl"  # Windows has one display, the system's
+    env = desktop_env(sandbox, extra)
     print("   The installer's window is open on your display; install, or close it, to go on.", flush=True)
+    wine = [sandbox.wine.loader] if getattr(sandbox, "wine", None) else []
     with open(sandbox.path("installer.log"), "w") as log:
-        status = subprocess.run([options.installer, f"-downloadurl={server.url}"], env=env,
+        status = subprocess.run([*wine, options.installer, f"-downloadurl={server.url}"], env=env,
                                 stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT).returncode
     print(f"   The installer ended with status {status}.")
     return status == 0
@@ -108,13 +115,17 @@ def on_virtual_screen(options, sandbox, server, collector):
 
 def report(sandbox, collector):
     folder = sandbox.registry("InstallPath")
+    wine = getattr(sandbox, "wine", None)
     if folder:
-        print(f"   The product was installed in {folder}:")
-        for name in sorted(os.listdir(folder)):
+        where = wine.linux_path(folder) if wine else folder
+        print(f"   The product was installed in {folder}" + (f" ({where} on the Linux side):" if wine else ":"))
+        for name in sorted(os.listdir(where)):
             print(f"      {name}")
-        product = os.path.join(folder, PRODUCT_EXE)
+        product = os.path.join(where, PRODUCT_EXE)
         if os.path.exists(product):
-            output = subprocess.run([product], env=sandbox.env(), stdout=subprocess.PIPE, text=True).stdout
+            command = [wine.loader, product] if wine else [product]
+            output = subprocess.run(command, env=sandbox.env(), stdout=subprocess.PIPE, text=True,
+                                    errors="replace").stdout
             print("   Running it once more shows:")
             for line in output.splitlines():
                 print(f"      {line}")
@@ -137,7 +148,12 @@ def main():
     mode.add_argument("--virtual", metavar="SCREENSHOTS_DIR")
     options = parser.parse_args()
 
-    sandbox = Sandbox(os.path.join(options.workdir, "sandbox"))
+    root = os.path.join(options.workdir, "sandbox")
+    if options.installer.lower().endswith(".exe"):
+        print("   Making a Wine prefix for the Windows installer ...", flush=True)
+        sandbox = WineSandbox(root, options.installer)
+    else:
+        sandbox = Sandbox(root)
     # Slowed to a broadband line, so that the progress page can be seen.
     with Collector() as collector, DownloadServer(os.path.join(options.workdir, "nginx"), options.package,
                                                   limit_rate="1500k") as server:
@@ -152,6 +168,8 @@ def main():
             print(f"   The walk-through stopped: {failure}", file=sys.stderr)
             ok = False
         report(sandbox, collector)
+    if getattr(sandbox, "wine", None):
+        sandbox.wine.stop()
     return 0 if ok else 1
 
 

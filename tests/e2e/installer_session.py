@@ -17,7 +17,8 @@ import sys
 import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-TOOLS = os.path.join(os.path.dirname(os.path.dirname(HERE)), "tools")
+ROOT = os.path.dirname(os.path.dirname(HERE))
+TOOLS = os.path.join(ROOT, "tools")
 sys.path.insert(0, os.path.join(TOOLS, "testdisplay"))
 from xdisplay import UiSnapshot, XDisplay, wait_for  # noqa: E402,F401  (re-exported)
 from wldisplay import DisplayUnavailable, WaylandDisplay, toplevels_from_protocol_log  # noqa: E402,F401  (re-exported)
@@ -129,6 +130,91 @@ class Sandbox:
         except FileNotFoundError:
             pass
         return records
+
+
+class WinePrefix:
+    """A Wine prefix for a Windows build of the installer (its architecture
+    read from the program file), made ready by scripts/wine-prefix.sh (the
+    skins' faces mapped). Windows programs see the Linux file system as
+    drive Z:."""
+
+    def __init__(self, path, program):
+        self.path = os.path.abspath(path)
+        self.arch = self.program_arch(program)
+        self.loader = "/usr/lib/wine/wine64" if self.arch == "x86_64" else "/usr/lib/wine/wine"
+
+    @staticmethod
+    def program_arch(program):
+        with open(program, "rb") as f:
+            header = f.read(4096)
+        check(header[:2] == b"MZ", f"{program} is not a Windows program")
+        pe = int.from_bytes(header[0x3C:0x40], "little")
+        machine = int.from_bytes(header[pe + 4:pe + 6], "little")
+        check(machine in (0x14C, 0x8664), f"{program} is for machine {machine:#x}")
+        return "x86_64" if machine == 0x8664 else "i686"
+
+    def prepare(self):
+        result = subprocess.run([os.path.join(ROOT, "scripts", "wine-prefix.sh"), self.arch, self.path],
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        check(result.returncode == 0, f"the Wine prefix {self.path} could not be made ready:\n{result.stdout}")
+        return self
+
+    def env(self):
+        return {"WINEPREFIX": self.path, "WINEARCH": "win64" if self.arch == "x86_64" else "win32",
+                "WINELOADER": self.loader, "WINEDEBUG": os.environ.get("WINEDEBUG", "-all"),
+                "WINEDLLOVERRIDES": "mscoree,mshtml,winemenubuilder.exe,winedbg.exe=d"}
+
+    @staticmethod
+    def windows_path(path):
+        return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+    def linux_path(self, path):
+        """Where a Windows path of this prefix lies on the Linux side."""
+        drive, rest = path[:2].upper(), path[2:].replace("\\", "/")
+        if drive == "Z:":
+            return rest or "/"
+        if drive == "C:":
+            return os.path.join(self.path, "drive_c") + rest
+        raise ScenarioFailure(f"{path} is on no drive this prefix maps")
+
+    def run(self, *args, env=None, timeout=120):
+        return subprocess.run([self.loader, *args], env={**(env or os.environ), **self.env()},
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=timeout)
+
+    def registry(self, key, name):
+        """The text of a string value of the prefix's registry, or None."""
+        result = self.run("reg", "query", key, "/v", name)
+        if result.returncode != 0:
+            return None
+        for line in result.stdout.decode("utf-8", errors="replace").splitlines():
+            parts = line.strip().split(None, 2)
+            if len(parts) == 3 and parts[0] == name and parts[1] == "REG_SZ":
+                return parts[2]
+            if len(parts) == 2 and parts[0] == name and parts[1] == "REG_SZ":
+                return ""
+        return None
+
+    def stop(self):
+        subprocess.run(["wineserver", "-k"], env={**os.environ, **self.env()}, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+class WineSandbox(Sandbox):
+    """The sandbox of a Windows build: the Wine prefix is the user's
+    machine (its registry holds the installation records)."""
+
+    PRODUCT_KEY = "HKCU\\Software\\TarvoSoft\\" + PRODUCT_ID
+
+    def __init__(self, root, program):
+        super().__init__(root)
+        self.wine = WinePrefix(os.path.join(self.root, "wine-prefix"), program).prepare()
+
+    def env(self, **extra):
+        return super().env(**self.wine.env(), **extra)
+
+    def registry(self, name):
+        return self.wine.registry(self.PRODUCT_KEY, name)
 
 
 def read_ini(path):
@@ -287,7 +373,14 @@ class Installer:
         self.snapshot = UiSnapshot(sandbox.path(name + "-ui.jsonl"))
         self.log_path = sandbox.path(name + ".log")
         extra = dict(env or {})
-        self.env = display.apply_to(sandbox.env(ZX_DISPLAY="sdl", ZX_UI_INSPECT=self.snapshot.path, **extra))
+        wine = getattr(sandbox, "wine", None)
+        if wine:
+            # The system's desktop is the display; paths reach Windows as Z:.
+            self.env = display.apply_to(sandbox.env(ZX_UI_INSPECT=wine.windows_path(self.snapshot.path), **extra))
+            self.env.pop("ZX_DISPLAY", None)
+            wrapper = (*wrapper, wine.loader)
+        else:
+            self.env = display.apply_to(sandbox.env(ZX_DISPLAY="sdl", ZX_UI_INSPECT=self.snapshot.path, **extra))
         self.command = [*wrapper, program, *args]
         self.process = None
 

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Makes a Wine prefix ready for the Windows programs' tests and demos:
+#   scripts/wine-prefix.sh ARCH PREFIX        (ARCH: i686 or x86_64)
+# - made with wineboot on first use;
+# - the skins' faces mapped to a Debian CJK face (a setting of the test
+#   prefix, not of the product: real Windows has the faces the skins name).
+# It leaves no Wine server running. Every Wine step that fails says so with
+# Wine's own words, and the script fails.
+set -euo pipefail
+trap 'echo "wine-prefix: failed (status $?) at line $LINENO: $BASH_COMMAND" >&2' ERR
+root="$(cd "$(dirname "$0")/.." && pwd)"
+arch="${1:?usage: wine-prefix.sh ARCH PREFIX}"
+# shellcheck source=wine-env.sh
+source "$root/scripts/wine-env.sh"
+zx_wine_use "$arch"
+mkdir -p "$2"
+export WINEPREFIX="$(cd "$2" && pwd)"
+wine="$WINELOADER"
+state="$(mktemp -d "${TMPDIR:-/tmp}/zx-wine-prefix.XXXXXX")"
+trap 'rm -rf "$state"' EXIT
+
+# One Wine step, its output kept in a file (never a pipe a server could hold)
+# and shown when it fails.
+wine_step() {
+  local what="$1" status=0
+  shift
+  "$@" </dev/null >"$state/wine.log" 2>&1 || status=$?
+  if ((status != 0)); then
+    echo "wine-prefix: $what failed (status $status); Wine said:" >&2
+    sed 's/^/  /' "$state/wine.log" >&2
+    exit 1
+  fi
+}
+
+if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+  echo "wine-prefix: making the $WINEARCH Wine prefix $WINEPREFIX"
+  wine_step "making the Wine prefix" "$wine" wineboot -i
+fi
+
+# Wine has neither "微软雅黑" nor "宋体", so they and their English names are
+# replaced by a Debian CJK face, whose file is linked into the prefix's font
+# folder in case Wine does not scan the system's fonts.
+cjk_face="WenQuanYi Micro Hei"
+cjk_file=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc  # fonts-wqy-microhei
+if [[ ! -f "$cjk_file" ]]; then
+  echo "wine-prefix: $cjk_file is missing, so the skins' faces have nothing to map to (install fonts-wqy-microhei: scripts/setup.sh)" >&2
+  exit 1
+fi
+mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+ln -sfn "$cjk_file" "$WINEPREFIX/drive_c/windows/Fonts/$(basename "$cjk_file")"
+faces=("微软雅黑" "Microsoft YaHei" "宋体" "SimSun" "新宋体" "NSimSun")
+{
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+  for face in "${faces[@]}"; do
+    printf '"%s"="%s"\r\n' "$face" "$cjk_face"
+  done
+} | iconv -f UTF-8 -t UTF-16 >"$state/fonts.reg"
+# Wine sees the Linux file system as drive Z:.
+wine_step "mapping the skins' faces to '$cjk_face'" "$wine" regedit /S "Z:${state//\//\\}\\fonts.reg"
+# regedit says nothing when it fails, so the result is read back.
+wine_step "reading the face mapping back" "$wine" reg query 'HKCU\Software\Wine\Fonts\Replacements'
+mapped="$(grep -c "$cjk_face" "$state/wine.log" || true)"
+if ((mapped < ${#faces[@]})); then
+  echo "wine-prefix: only $mapped of ${#faces[@]} face replacements are in the prefix; reg query said:" >&2
+  sed 's/^/  /' "$state/wine.log" >&2
+  exit 1
+fi
+wine_step "waiting for the prefix's Wine server to end" wineserver -w

@@ -37,62 +37,34 @@ wine="$WINELOADER"
 
 state="$(mktemp -d "${TMPDIR:-/tmp}/zx-wine-ctest.XXXXXX")"
 broker_pid=""
-xvfb_pid=""
+ZX_XVFB_PID=""
 cleanup() {
   [[ -n "$broker_pid" ]] && kill "$broker_pid" 2>/dev/null && wait "$broker_pid" 2>/dev/null
   wineserver -k </dev/null >/dev/null 2>&1 || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  [[ -n "$ZX_XVFB_PID" ]] && kill "$ZX_XVFB_PID" 2>/dev/null && wait "$ZX_XVFB_PID" 2>/dev/null
   rm -rf "$state"
 }
 trap cleanup EXIT
 
 # The X server comes first: the Wine server started below keeps the display
-# it was started with. Xvfb writes its display number once it accepts.
-if ! command -v Xvfb >/dev/null; then
-  echo "wine-ctest: Xvfb is missing, so the window tests have no display (install xvfb: scripts/setup.sh)" >&2
-  exit 1
-fi
-exec {xfd}<> <(:)
-Xvfb -displayfd "$xfd" -screen 0 1280x1024x24 -nolisten tcp -noreset </dev/null >"$state/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=""
-for _ in $(seq 100); do
-  if read -r -t 0.1 -u "$xfd" display && [[ -n "$display" ]]; then break; fi
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-done
-exec {xfd}<&-
-if [[ -z "$display" ]]; then
-  echo "wine-ctest: Xvfb did not start; it said:" >&2
-  sed 's/^/  /' "$state/xvfb.log" >&2
-  exit 1
-fi
-export DISPLAY=":$display"
+# it was started with.
+zx_start_xvfb "$state/xvfb.log"
 
-# One Wine step, its output kept in a file (never a pipe a server could hold)
-# and shown when it fails.
-wine_step() {
-  local what="$1" status=0
-  shift
-  "$@" </dev/null >"$state/wine.log" 2>&1 || status=$?
-  if ((status != 0)); then
-    echo "wine-ctest: $what failed (status $status); Wine said:" >&2
-    sed 's/^/  /' "$state/wine.log" >&2
-    exit 1
-  fi
-}
+export ZX_WINE_STEP_LOG="$state/wine.log"
 
-# The prefix (made on first use, the skins' faces mapped) before the
-# persistent server of this run starts.
-"$root/scripts/wine-prefix.sh" "$arch" "$WINEPREFIX"
-
-# A server of an earlier run of this prefix may still be on its way out; a
-# new persistent one can only start after it has gone.
+# A server of an earlier run of this prefix may still be on its way out (or
+# left by a run that was killed); it would keep that run's display, and a new
+# persistent one can only start after it has gone.
 wineserver -k </dev/null >/dev/null 2>&1 || true
 wineserver -w </dev/null >/dev/null 2>&1 || true
-wine_step "starting the Wine server" wineserver -p
+# The prefix (made on first use, the skins' faces mapped), then the
+# persistent server of this run.
+"$root/scripts/wine-prefix.sh" "$arch" "$WINEPREFIX"
+wineserver -w </dev/null >/dev/null 2>&1 || true
+zx_wine_step "starting the Wine server" wineserver -p
 # Wine's background services start with the first program; started here, with
 # no streams to inherit, they cannot hold ctest's pipes open.
-wine_step "starting Wine's services" "$wine" cmd /c exit
+zx_wine_step "starting Wine's services" "$wine" cmd /c exit
 
 mkfifo "$state/broker.in"
 python3 "$root/tools/testserver/broker.py" --port-file "$state/broker.port" \

@@ -48,3 +48,44 @@ zx_wine_can_run_32bit() {
   echo "wine: the 32-bit Wine loader failed (status $status): $out" >&2
   return 2
 }
+
+# One Wine step: its output kept in the file ZX_WINE_STEP_LOG (never a pipe
+# a Wine server could hold open) and shown, with what failed, when it fails;
+# the calling script then ends with status 1.
+zx_wine_step() {
+  local what="$1" status=0
+  shift
+  "$@" </dev/null >"$ZX_WINE_STEP_LOG" 2>&1 || status=$?
+  if ((status != 0)); then
+    echo "$(basename "$0"): $what failed (status $status); Wine said:" >&2
+    sed 's/^/  /' "$ZX_WINE_STEP_LOG" >&2
+    exit 1
+  fi
+}
+
+# Starts a private X server (Xvfb, 1280 x 1024) for Windows programs' windows
+# and exports its DISPLAY; ZX_XVFB_PID names it for the caller to stop. Its
+# messages go to the file given. Fails, with Xvfb's words, when it does not
+# start.
+zx_start_xvfb() {
+  local log="$1" fd display=""
+  if ! command -v Xvfb >/dev/null; then
+    echo "$(basename "$0"): Xvfb is missing, so Windows programs have no display (install xvfb: scripts/setup.sh)" >&2
+    return 1
+  fi
+  # Xvfb writes its display number to the descriptor once it accepts.
+  exec {fd}<> <(:)
+  Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset </dev/null >"$log" 2>&1 &
+  ZX_XVFB_PID=$!
+  for _ in $(seq 100); do
+    if read -r -t 0.1 -u "$fd" display && [[ -n "$display" ]]; then break; fi
+    kill -0 "$ZX_XVFB_PID" 2>/dev/null || break
+  done
+  exec {fd}<&-
+  if [[ -z "$display" ]]; then
+    echo "$(basename "$0"): Xvfb did not start; it said:" >&2
+    sed 's/^/  /' "$log" >&2
+    return 1
+  fi
+  export DISPLAY=":$display"
+}

@@ -4,7 +4,7 @@
 # - made with wineboot on first use;
 # - the skins' faces mapped to a Debian CJK face (a setting of the test
 #   prefix, not of the product: real Windows has the faces the skins name).
-# It leaves no Wine server running. Every Wine step that fails says so with
+# A Wine server already running for the prefix is used as it is. Every Wine step that fails says so with
 # Wine's own words, and the script fails.
 set -euo pipefail
 trap 'echo "wine-prefix: failed (status $?) at line $LINENO: $BASH_COMMAND" >&2' ERR
@@ -19,22 +19,11 @@ wine="$WINELOADER"
 state="$(mktemp -d "${TMPDIR:-/tmp}/zx-wine-prefix.XXXXXX")"
 trap 'rm -rf "$state"' EXIT
 
-# One Wine step, its output kept in a file (never a pipe a server could hold)
-# and shown when it fails.
-wine_step() {
-  local what="$1" status=0
-  shift
-  "$@" </dev/null >"$state/wine.log" 2>&1 || status=$?
-  if ((status != 0)); then
-    echo "wine-prefix: $what failed (status $status); Wine said:" >&2
-    sed 's/^/  /' "$state/wine.log" >&2
-    exit 1
-  fi
-}
+export ZX_WINE_STEP_LOG="$state/wine.log"
 
 if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
   echo "wine-prefix: making the $WINEARCH Wine prefix $WINEPREFIX"
-  wine_step "making the Wine prefix" "$wine" wineboot -i
+  zx_wine_step "making the Wine prefix" "$wine" wineboot -i
 fi
 
 # Wine has neither "微软雅黑" nor "宋体", so they and their English names are
@@ -56,13 +45,12 @@ faces=("微软雅黑" "Microsoft YaHei" "宋体" "SimSun" "新宋体" "NSimSun")
   done
 } | iconv -f UTF-8 -t UTF-16 >"$state/fonts.reg"
 # Wine sees the Linux file system as drive Z:.
-wine_step "mapping the skins' faces to '$cjk_face'" "$wine" regedit /S "Z:${state//\//\\}\\fonts.reg"
+zx_wine_step "mapping the skins' faces to '$cjk_face'" "$wine" regedit /S "Z:${state//\//\\}\\fonts.reg"
 # regedit says nothing when it fails, so the result is read back.
-wine_step "reading the face mapping back" "$wine" reg query 'HKCU\Software\Wine\Fonts\Replacements'
+zx_wine_step "reading the face mapping back" "$wine" reg query 'HKCU\Software\Wine\Fonts\Replacements'
 mapped="$(grep -c "$cjk_face" "$state/wine.log" || true)"
 if ((mapped < ${#faces[@]})); then
   echo "wine-prefix: only $mapped of ${#faces[@]} face replacements are in the prefix; reg query said:" >&2
   sed 's/^/  /' "$state/wine.log" >&2
   exit 1
 fi
-wine_step "waiting for the prefix's Wine server to end" wineserver -w

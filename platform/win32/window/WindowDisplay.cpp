@@ -21,7 +21,9 @@ bool ProbeDesktop(std::string& error) {
     HWND probe = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                  GetModuleHandleW(nullptr), nullptr);
     if (!probe) {
-        error = "the system cannot create a window here (error " + std::to_string(GetLastError()) + ")";
+        const DWORD code = GetLastError();
+        error = "the system cannot create a window here: no desktop is available";
+        if (code) error += " (error " + std::to_string(code) + ")";
         return false;
     }
     DestroyWindow(probe);

@@ -107,21 +107,27 @@ WindowHandle GetOwnerWindow(WindowHandle window) {
     return FromHwnd(GetWindow(ToHwnd(window), GW_OWNER));
 }
 
+namespace {
+
+struct TopLevelSearch {
+    DWORD thread = GetCurrentThreadId();
+    std::vector<WindowHandle> found;
+};
+
+BOOL CALLBACK CollectTopLevel(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<TopLevelSearch*>(param);
+    if (GetWindowThreadProcessId(window, nullptr) == search->thread && FindRecord(window))
+        search->found.push_back(FromHwnd(window));
+    return TRUE;
+}
+
+}  // namespace
+
 std::vector<WindowHandle> GetTopLevelWindows() {
     // In stacking order, topmost first; only windows made through this
     // interface (the system gives every thread windows of its own).
-    struct Search {
-        DWORD thread = GetCurrentThreadId();
-        std::vector<WindowHandle> found;
-    } search;
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            if (GetWindowThreadProcessId(window, nullptr) == s->thread && FindRecord(window))
-                s->found.push_back(FromHwnd(window));
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    TopLevelSearch search;
+    EnumWindows(&CollectTopLevel, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

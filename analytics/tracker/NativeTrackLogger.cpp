@@ -1,15 +1,17 @@
 #include "analytics/tracker/NativeTrackLogger.h"
 
+#include "platform/Text.h"
+
 namespace tarvo::tracking {
 
 NativeTrackLogger::NativeTrackLogger(const std::string& path) {
     std::lock_guard lock(m_mutex);
-    m_file.open(path, std::ios::app | std::ios::binary);
+    m_file.Open(platform::Utf8ToWide(path), platform::File::Mode::Append);
 }
 
 bool NativeTrackLogger::isOpen() const {
     std::lock_guard lock(m_mutex);
-    return m_file.is_open();
+    return m_file.IsOpen();
 }
 
 }  // namespace tarvo::tracking

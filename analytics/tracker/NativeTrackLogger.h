@@ -2,22 +2,24 @@
 // Opens the track-log file (created empty when missing, never truncated)
 // and keeps it open, under its own lock, until destroyed.
 // Owner: TvTrackerImpl. Thread: any.
-#include <fstream>
 #include <mutex>
 #include <string>
 
 #include "analytics/tracker/TrackLogger.h"
+#include "platform/File.h"
 
 namespace tarvo::tracking {
 
 class NativeTrackLogger : public TrackLogger {
 public:
+    // `path` is UTF-8; it reaches the system as a wide path, so a folder
+    // named in any language opens.
     explicit NativeTrackLogger(const std::string& path);
     bool isOpen() const override;
 
 private:
     mutable std::mutex m_mutex;
-    std::ofstream m_file;
+    platform::File m_file;
 };
 
 }  // namespace tarvo::tracking

@@ -31,12 +31,13 @@ WINE_PREFIX = os.environ.get("ZX_WINE_PREFIX", "")
 PROGRAMS = ("installer.exe", "engine-cli.exe")
 PRODUCT_NAME = "Zorvix视频转换器"
 
-# Measured on the release build: installer.exe with its skin 2,171,392 bytes,
-# engine-cli.exe 1,117,184 (32-bit). The ceilings leave about a fifth for
+# Measured on the release build: installer.exe with its windows, the UI
+# framework, its drawing libraries and its skin 3,493,888 bytes, engine-cli.exe
+# 1,117,696 (32-bit). The ceilings leave about a fifth for
 # ordinary growth and catch a debug build, an unstripped one or an
 # accidental library the day it happens; raise them knowingly, with the new
 # measurement, when a library is meant to join.
-SIZE_CEILING = {"installer.exe": 2560 * 1024, "engine-cli.exe": 1280 * 1024}
+SIZE_CEILING = {"installer.exe": 4096 * 1024, "engine-cli.exe": 1280 * 1024}
 SIZE_TARGET = 4 * 1024 * 1024
 
 SUPPORTED_OS = {

@@ -6,7 +6,7 @@ add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0601 NOMINMAX)
 # The Linux displays, their tests and tools, and the Linux-only tools stay
 # out of this build.
 list(APPEND ZX_SKIP skinview sdl windowing e2e skin-view
-     ui-screenshots testdisplay fuzz window)
+     ui-screenshots testdisplay fuzz)
 include(${CMAKE_CURRENT_LIST_DIR}/Win32Libraries.cmake)
 # Tests run their programs under Wine (the cross-compiling emulator); they
 # reach the loopback servers, which run on the Linux side, through

@@ -14,8 +14,9 @@
 // display); other threads have queues for posted and quit messages only.
 //
 // The display behind the windows is chosen once per process by OpenDisplay:
-// "headless" (a virtual screen in memory, platform/HeadlessScreen.h) or
-// "sdl" (a real desktop).
+// on Linux "headless" (a virtual screen in memory, platform/HeadlessScreen.h)
+// or "sdl" (a real desktop); on Windows "win32", the system's own window
+// manager, whose desktop HeadlessScreen.h then drives and captures.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -332,8 +333,9 @@ struct CompositionText {
 };
 
 // ---- display --------------------------------------------------------------
-// Opens the display named by ZX_DISPLAY ("headless" or "sdl"; default sdl)
-// on the calling thread, which becomes the display thread. False, with a
+// Opens the display named by ZX_DISPLAY ("headless" or "sdl"; default sdl;
+// on Windows only "win32", the default) on the calling thread, which becomes
+// the display thread. False, with a
 // one-line reason, when it cannot be opened. A second call returns true.
 bool OpenDisplay(std::string& error);
 // Opens the given display kind regardless of ZX_DISPLAY (tests, tools).
@@ -341,7 +343,7 @@ bool OpenDisplay(std::string_view kind, std::string& error);
 // Destroys every remaining window and closes the display.
 void CloseDisplay();
 bool IsDisplayOpen();
-// "headless", "sdl", or empty when none is open.
+// "headless", "sdl", "win32", or empty when none is open.
 std::string DisplayName();
 // Per-pixel-alpha layered windows (WS_EX_LAYERED + UpdateLayeredPixels).
 bool SupportsLayeredWindows();

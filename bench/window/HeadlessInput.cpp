@@ -4,12 +4,10 @@
 
 namespace {
 
-class HeadlessInput : public IInputDriver {
+class InjectedInput : public IInputDriver {
 public:
-    std::string Method() const override
-    {
-        return "platform::headless injection from the window's own thread, picked up by its next message read";
-    }
+    explicit InjectedInput(std::string method) : m_method(std::move(method)) {}
+    std::string Method() const override { return m_method; }
     bool MoveTo(int x, int y) override { return platform::headless::InjectMouseMove(x, y); }
     bool LeftButton(bool down) override { return platform::headless::InjectMouseButton(1, down); }
     bool Click(int x, int y) override { return platform::headless::Click(x, y); }
@@ -26,8 +24,20 @@ public:
                 if (x >= 0 && y >= 0 && x < image.width && y < image.height) out.push_back(image.At(x, y));
         return out;
     }
+
+private:
+    std::string m_method;
 };
 
 }  // namespace
 
-std::unique_ptr<IInputDriver> MakeHeadlessInput() { return std::make_unique<HeadlessInput>(); }
+std::unique_ptr<IInputDriver> MakeInjectedInput(std::string method)
+{
+    return std::make_unique<InjectedInput>(std::move(method));
+}
+
+std::unique_ptr<IInputDriver> MakeHeadlessInput()
+{
+    return MakeInjectedInput(
+        "platform::headless injection from the window's own thread, picked up by its next message read");
+}

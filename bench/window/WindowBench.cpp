@@ -2,13 +2,16 @@
 //  - process start to the first presented frame of the installer's main
 //    window layout (one child process per run, timed from outside),
 //  - a full repaint of that window, from invalidating its client area to the
-//    WM_PAINT that presented it, with the heap allocations it makes,
+//    WM_PAINT that presented it, with the heap allocations it makes, and the
+//    message read that follows it (a display may pass the pixels on to its
+//    server only once the thread looks for its next message),
 //  - a click on its install button, from the input to the repaint that
 //    shows the button's new state on the screen.
 // The window is a CSkinFrame (the installer main window's base class) on the
 // layout "MainWnd.xml" of the embedded installer skin.
-// Usage: zx_window_bench headless|sdl [RUNS]
-//        zx_window_bench --first-frame headless|sdl   (one start-up run's child)
+// Usage: zx_window_bench headless|sdl|win32 [RUNS]
+//        zx_window_bench --first-frame DISPLAY   (one start-up run's child)
+// "win32" is the Windows build's display: the system's windows.
 #include "AllocationCounter.h"
 #include "InputDriver.h"
 #include "TimedFrame.h"
@@ -31,7 +34,8 @@ namespace {
 
 constexpr uint32_t kWaitMs = 5000;  // a step that takes longer has failed
 
-// steady_clock reads CLOCK_MONOTONIC, which every process shares: a time
+// steady_clock reads the system's monotonic clock (CLOCK_MONOTONIC on Linux,
+// the performance counter on Windows), which every process shares: a time
 // printed by the child compares with one taken by the parent.
 long long Nanos(BenchClock::time_point t)
 {
@@ -183,9 +187,18 @@ bool TimeFullRepaint(CTimedFrame& frame, double& micros)
     return paint.area == platform::GetClientRectangle(frame);
 }
 
+// The time of one look at the thread's queue that leaves what it finds.
+double TimePeek()
+{
+    platform::WindowMessage msg;
+    const BenchClock::time_point start = BenchClock::now();
+    (void)platform::PeekThreadMessage(msg, false);
+    return Micros(BenchClock::now() - start);
+}
+
 bool MeasureFullRepaint(CTimedFrame& frame, int runs)
 {
-    Samples repaint;
+    Samples repaint, nextRead, laterRead;
     for (int i = 0; i < runs; ++i) {
         double micros = 0;
         if (!TimeFullRepaint(frame, micros)) {
@@ -193,8 +206,13 @@ bool MeasureFullRepaint(CTimedFrame& frame, int runs)
             return false;
         }
         repaint.Add(micros);
+        // The second look is the same call with the paint already behind it.
+        nextRead.Add(TimePeek());
+        laterRead.Add(TimePeek());
     }
     Report("full repaint: invalidate -> WM_PAINT presented", repaint);
+    Report("  then a look at the message queue", nextRead);
+    Report("  and a second look", laterRead);
     // A repaint that a user causes follows idle time, in which other work
     // has had the processor and its caches.
     Samples afterIdle;
@@ -357,7 +375,7 @@ bool BenchDisplay(const std::string& kind, int runs)
 
         std::unique_ptr<IInputDriver> input;
         if (kind == "headless") input = MakeHeadlessInput();
-        else input = MakeXTestInput(error);
+        else input = MakeDesktopInput(error);
         if (input) ok = MeasureClicks(frame, *input, std::max(5, runs / 4)) && ok;
         else std::printf("   clicks skipped: %s\n", error.c_str());
         platform::DestroyNativeWindow(frame);
@@ -372,8 +390,8 @@ int main(int argc, char** argv)
 {
     const std::string first = argc > 1 ? argv[1] : "";
     if (first == "--first-frame" && argc > 2) return FirstFrameChild(argv[2]);
-    if (first != "headless" && first != "sdl") {
-        std::fprintf(stderr, "usage: zx_window_bench headless|sdl [RUNS]\n");
+    if (first != "headless" && first != "sdl" && first != "win32") {
+        std::fprintf(stderr, "usage: zx_window_bench headless|sdl|win32 [RUNS]\n");
         return 2;
     }
     const int runs = argc > 2 ? std::max(10, std::atoi(argv[2])) : 200;

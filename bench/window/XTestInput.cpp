@@ -109,7 +109,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<IInputDriver> MakeXTestInput(std::string& error)
+std::unique_ptr<IInputDriver> MakeDesktopInput(std::string& error)
 {
     auto input = std::make_unique<XTestInput>();
     if (!input->Open(error)) return nullptr;
@@ -118,7 +118,7 @@ std::unique_ptr<IInputDriver> MakeXTestInput(std::string& error)
 
 #else
 
-std::unique_ptr<IInputDriver> MakeXTestInput(std::string& error)
+std::unique_ptr<IInputDriver> MakeDesktopInput(std::string& error)
 {
     error = "built without the Xlib headers";
     return nullptr;

@@ -1,6 +1,8 @@
 #include "download/CMTCurlDownloader.h"
 
+#include "download/CurlAddress.h"
 #include "download/CurlClient.h"
+#include "download/CurlLog.h"
 #include "download/CurlOptions.h"
 #include "download/RetryBudget.h"
 #include "download/StagedFileWriter.h"
@@ -25,17 +27,7 @@ constexpr download::RetryBudget kRangeBudget{12, 1, 2, download::RetryBudget::Te
 constexpr std::chrono::milliseconds kRetryPause{400};
 constexpr std::chrono::milliseconds kRangeStartPause{100};
 
-bool IsFileUrl(const std::wstring& url) { return url.rfind(L"file:///", 0) == 0; }
-
 }  // namespace
-
-// A macro so that the trace line names the calling function.
-#define LogCurlError(code)                                                                              \
-    do {                                                                                                \
-        const CURLcode logged = (code);                                                                 \
-        const std::wstring loggedText = Utils::ToWide(curl_easy_strerror(logged), Utils::CP_ANSI);      \
-        UTILS_LOG(L"error:%d:%s", static_cast<int>(logged), loggedText.c_str());                        \
-    } while (0)
 
 CMTCurlDownloader::CMTCurlDownloader(StageCallback callback, std::wstring url, std::wstring path,
                                      EngineSettings settings)
@@ -73,9 +65,7 @@ uint32_t CMTCurlDownloader::Start_Down(void* downloader) {
 void CMTCurlDownloader::StartDown() {
     m_callback(DL_CODE_START, 1.0, L"");
     UTILS_LOG(L"start download");
-    // An address for libcurl, not a path the engine opens: a file address
-    // keeps the ANSI code page, any other is sent as UTF-8.
-    const std::string url = Utils::ToNarrow(m_url, IsFileUrl(m_url) ? Utils::CP_ANSI : Utils::CP_UTF8_);
+    const std::string url = download::CurlAddress(m_url);
 
     platform::DeleteFile(m_path);
     double lastPercent = 0.0;
@@ -281,7 +271,7 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode
         result = CURLE_OK;
     }
     if (result != CURLE_OK) {
-        LogCurlError(static_cast<CURLcode>(result));
+        DOWNLOAD_LOG_CURL_CODE(result);
     } else {
         UTILS_LOG(L"curl_easy_cleanup");
     }

@@ -1,33 +1,16 @@
 #include "download/CurlClient.h"
 
+#include "download/CurlAddress.h"
+#include "download/CurlLog.h"
 #include "download/CurlOptions.h"
 #include "download/StagedFileWriter.h"
 #include "download/TransferOptions.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
-#include "utils/Convert.h"
 #include "utils/Format.h"
 #include "utils/Log.h"
 
 #include <ctime>
-
-namespace {
-
-const wchar_t kFileUrlPrefix[] = L"file:///";
-
-bool IsFileUrl(const std::wstring& url) { return url.rfind(kFileUrlPrefix, 0) == 0; }
-
-std::wstring CurlText(CURLcode code) { return Utils::ToWide(curl_easy_strerror(code), Utils::CP_ANSI); }
-
-}  // namespace
-
-// A macro so that the trace line names the calling function.
-#define LogCurlResult(code)                                                           \
-    do {                                                                              \
-        const int logged = (code);                                                    \
-        const std::wstring loggedText = CurlText(static_cast<CURLcode>(logged));      \
-        UTILS_LOG(L"error:%d:%s", logged, loggedText.c_str());                        \
-    } while (0)
 
 size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
 
@@ -49,14 +32,12 @@ std::wstring CurlClient::GetFilePath(bool part) const { return part ? m_path + L
 int32_t CurlClient::Start() {
     UTILS_LOG(L"start download");
     if (m_cancelled) {
-        LogCurlResult(CURLE_ABORTED_BY_CALLBACK);
+        DOWNLOAD_LOG_CURL_CODE(CURLE_ABORTED_BY_CALLBACK);
         UTILS_LOG(L"end download");
         return CURLE_ABORTED_BY_CALLBACK;
     }
     const std::wstring sidePath = GetFilePath(true);
-    // An address for libcurl, not a path the engine opens: a file address
-    // keeps the ANSI code page, any other is sent as UTF-8.
-    const std::string url = Utils::ToNarrow(m_url, IsFileUrl(m_url) ? Utils::CP_ANSI : Utils::CP_UTF8_);
+    const std::string url = download::CurlAddress(m_url);
 
     int32_t result = 0;
     Probe(url);
@@ -71,7 +52,7 @@ int32_t CurlClient::Start() {
         result = Transfer(sidePath, side);
     }
 
-    LogCurlResult(result);
+    DOWNLOAD_LOG_CURL_CODE(result);
     curl_easy_cleanup(m_curl);
     m_curl = nullptr;
     side.Close();
@@ -228,9 +209,9 @@ CURL* CurlClient::Head(const std::string& url) {
     int rc = options.result();
     if (rc == CURLE_OK) {
         rc = curl_easy_perform(curl);
-        if (rc != CURLE_OK) LogCurlResult(rc);
+        if (rc != CURLE_OK) DOWNLOAD_LOG_CURL_CODE(rc);
     }
-    LogCurlResult(rc);
+    DOWNLOAD_LOG_CURL_CODE(rc);
     return curl;
 }
 
@@ -252,7 +233,7 @@ int64_t CurlClient::GetDownloadFileLength(CURL* curl) {
     const CURLcode lengthCode =
         curl ? curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength) : CURLE_BAD_FUNCTION_ARGUMENT;
     if (lengthCode == CURLE_OK) length = static_cast<int64_t>(contentLength);
-    LogCurlResult(lengthCode);
+    DOWNLOAD_LOG_CURL_CODE(lengthCode);
     long status = 0;
     const CURLcode statusCode =
         curl ? curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) : CURLE_BAD_FUNCTION_ARGUMENT;
@@ -265,7 +246,7 @@ int64_t CurlClient::GetDownloadFileLength_Str(const std::string& url) {
     int64_t length = -1;
     CURL* curl = curl_easy_init();
     if (!curl) {
-        LogCurlResult(CURLE_OK);
+        DOWNLOAD_LOG_CURL_CODE(CURLE_OK);
         return length;
     }
     download::CurlOptions options(curl);
@@ -287,7 +268,7 @@ int64_t CurlClient::GetDownloadFileLength_Str(const std::string& url) {
         // 400 counts as good here, unlike the handle variant.
         if (rc != CURLE_OK || status < 200 || status > 400) ReportLengthFailure(status);
     }
-    LogCurlResult(rc);
+    DOWNLOAD_LOG_CURL_CODE(rc);
     curl_easy_cleanup(curl);
     return length;
 }
@@ -300,7 +281,7 @@ std::string CurlClient::GetRealUrl_Str(const std::string& url) {
         if (options.result() == CURLE_OK) {
             const CURLcode rc = curl_easy_perform(curl);
             if (rc != CURLE_OK) {
-                LogCurlResult(rc);
+                DOWNLOAD_LOG_CURL_CODE(rc);
             } else {
                 result = GetRealUrl(curl);
             }

@@ -14,7 +14,6 @@
 #include "utils/Url.h"
 
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -369,9 +368,7 @@ int CMTCurlDownloader::RangeProgress(void* context, curl_off_t, curl_off_t, curl
     auto* self = static_cast<CMTCurlDownloader*>(context);
     if (self->m_task.Cancelled()) return 1;  // destruction: end the range now
     std::lock_guard<std::mutex> lock(self->m_mutex);
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    if (now <= self->m_lastProgressTime) return 0;
-    self->m_lastProgressTime = now;
+    if (!self->m_throttle.Due()) return 0;
     double percent = 0.0;
     if (self->m_fileLength >= 256) {
         const bool oneStream = self->m_oneStream;

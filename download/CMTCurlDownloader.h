@@ -23,6 +23,7 @@
 #include "download/CDownloader.h"
 #include "download/DigestVerdict.h"
 #include "download/EngineSettings.h"
+#include "download/ProgressThrottle.h"
 #include "download/RangeAnswer.h"
 #include "download/StageCallback.h"
 #include "download/StageTask.h"
@@ -116,8 +117,8 @@ private:
     int64_t m_fileLength = -1;
     std::string m_expectedMd5;
     double m_lastPercent = 0.0;
-    std::mutex m_mutex;  // m_lastProgressTime, m_lastPercent
-    int64_t m_lastProgressTime = 0;
+    std::mutex m_mutex;  // m_throttle, m_lastPercent
+    download::ProgressThrottle m_throttle;
     // Range 0 took a whole-file answer: this run is one stream, the other
     // ranges are not fetched and not joined.
     std::atomic<bool> m_oneStream{false};

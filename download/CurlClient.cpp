@@ -10,8 +10,6 @@
 #include "utils/Format.h"
 #include "utils/Log.h"
 
-#include <ctime>
-
 size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
 
 CurlClient::CurlClient(std::wstring url, std::wstring path, void* owner, ProgressFn progressFn,
@@ -154,9 +152,7 @@ size_t CurlClient::WriteToSideFile(char* data, size_t size, size_t count, void* 
 int CurlClient::ProgressCallback(void* owner, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
     auto* client = static_cast<CurlClient*>(owner);
     if (client->m_cancelled) return 1;
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    if (now <= client->m_lastProgressTime) return 0;
-    client->m_lastProgressTime = now;
+    if (!client->m_throttle.Due()) return 0;
 
     curl_off_t bytesPerSecond = 0;
     double speed = 0.0;

@@ -11,6 +11,7 @@
 // any thread. A failed Start() leaves the side file for the next Start() to
 // resume; destruction removes it.
 #include "download/EngineSettings.h"
+#include "download/ProgressThrottle.h"
 #include "download/StreamHasher.h"
 #include "platform/Curl.h"
 
@@ -95,7 +96,7 @@ private:
     ProgressFn m_progressFn;
     int64_t m_fileLength = -1;
     int64_t m_resumeOffset = -1;
-    int64_t m_lastProgressTime = 0;
+    download::ProgressThrottle m_throttle;
     std::atomic<bool> m_cancelled{false};
     std::string m_realUrl;
 

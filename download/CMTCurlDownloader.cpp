@@ -26,6 +26,11 @@ constexpr download::RetryBudget kRangeBudget{12, 1, 2, download::RetryBudget::Te
 constexpr std::chrono::milliseconds kRetryPause{400};
 constexpr std::chrono::milliseconds kRangeStartPause{100};
 
+// A handle is reset after every attempt of its range, and made again by none.
+void ResetForNextAttempt(CURL* curl) {
+    if (curl) curl_easy_reset(curl);
+}
+
 }  // namespace
 
 CMTCurlDownloader::CMTCurlDownloader(StageCallback callback, std::wstring url, std::wstring path,
@@ -107,7 +112,7 @@ void CMTCurlDownloader::StartDown() {
         node->m_next = offset + existing;
         offset += (i == parts - 1) ? m_fileLength - offset : rangeSize;
         node->m_last = offset - 1;
-        node->m_curl = curl_easy_init();
+        node->m_curl = download::NewEasyHandle();
         node->m_url = m_realUrl;
         if (node->m_next > node->m_last) {
             node->m_state = 0;
@@ -137,12 +142,13 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
     m_expectedMd5.clear();
     m_fileLength = 0;
     if (!m_settings.curlReady) return false;
-    CURL* curl = curl_easy_init();
+    download::HeaderList headers;  // declared first: outlives the handle
+    download::EasyHandle curl = download::NewEasyHandle();
     if (!curl) return false;
 
-    curl_slist* headers = curl_slist_append(nullptr, "Connection: keep-alive");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    download::CurlOptions options(curl);
+    headers.Append("Connection: keep-alive");
+    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+    download::CurlOptions options(curl.get());
     options.Set(CURLOPT_URL, url.c_str())
         .Set(CURLOPT_FOLLOWLOCATION, 1L)
         .Set(CURLOPT_NOBODY, 1L)
@@ -152,14 +158,10 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
     options.Set(CURLOPT_NOPROGRESS, 0L)
         .Set(CURLOPT_XFERINFOFUNCTION, &CMTCurlDownloader::CancelProgress)
         .Set(CURLOPT_XFERINFODATA, this);
-    if (options.result() != CURLE_OK || curl_easy_perform(curl) != CURLE_OK) {
-        curl_easy_cleanup(curl);
-        curl_slist_free_all(headers);
-        return false;
-    }
+    if (options.result() != CURLE_OK || curl_easy_perform(curl.get()) != CURLE_OK) return false;
 
     char* effective = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective && *effective) {
+    if (curl_easy_getinfo(curl.get(), CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective && *effective) {
         m_realUrl = effective;
         const std::wstring wide = Utils::ToWide(m_realUrl, Utils::CP_UTF8_);
         UTILS_LOG(L"Download File real url %s", wide.c_str());
@@ -167,13 +169,11 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
     }
     curl_off_t length = -1;
     long status = 0;
-    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status >= 200 && status <= 399) {
+    if (curl_easy_getinfo(curl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+        curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status >= 200 && status <= 399) {
         m_fileLength = static_cast<int64_t>(length);
         UTILS_LOG(L"Download File Length %lld", static_cast<long long>(length));
     }
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(headers);
     return !m_realUrl.empty() && m_fileLength > 255;
 }
 
@@ -221,7 +221,7 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode
     char range[64];
     std::snprintf(range, sizeof range, "%lld-%lld", static_cast<long long>(node->m_next),
                   static_cast<long long>(node->m_last));
-    CURL* curl = node->m_curl;
+    CURL* curl = node->m_curl.get();
     download::CurlOptions options(curl);
     options.Set(CURLOPT_NOSIGNAL, 1L)
         .Set(CURLOPT_URL, node->m_url.c_str())
@@ -239,7 +239,7 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode
     download::SetGuardOptions(options, kRangeStallSeconds, self->m_settings.caFile);
     options.Set(CURLOPT_RANGE, range);
     if (options.result() != CURLE_OK) {
-        curl_easy_reset(curl);
+        ResetForNextAttempt(curl);
         node->m_state = options.result();
         return node->m_state;
     }
@@ -274,7 +274,7 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode
     } else {
         UTILS_LOG(L"curl_easy_cleanup");
     }
-    curl_easy_reset(curl);
+    ResetForNextAttempt(curl);
     if (result == CURLE_OK) node->m_file.Close();
     node->m_state = result;
     return result;
@@ -513,9 +513,5 @@ bool CMTCurlDownloader::JoinParts(size_t parts) {
 }
 
 void CMTCurlDownloader::FreeNodes() {
-    for (auto& node : m_nodes) {
-        if (node->m_curl) curl_easy_cleanup(node->m_curl);
-        node->m_file.Close();
-    }
-    m_nodes.clear();
+    m_nodes.clear();  // each node closes its part file and cleans up its handle
 }

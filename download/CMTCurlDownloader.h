@@ -21,6 +21,7 @@
 // from the start task (1001, early 1004), the range threads (1002) and the
 // waiting thread (1003-1006).
 #include "download/CDownloader.h"
+#include "download/CurlHandles.h"
 #include "download/DigestVerdict.h"
 #include "download/EngineSettings.h"
 #include "download/ProgressThrottle.h"
@@ -51,7 +52,7 @@ public:
         platform::File m_file;           // part file, appending; closed once the range is done
         int64_t m_next = 0;              // absolute offset of the next byte to fetch
         int64_t m_last = 0;              // absolute offset of the range's last byte
-        CURL* m_curl = nullptr;          // reused for every attempt of the range
+        download::EasyHandle m_curl;     // reused for every attempt of the range
         std::string m_url;               // the real URL
         std::wstring m_partPath;
         int32_t m_state = -1;            // -1 to fetch, -2 part file not opened, 0 done, else libcurl code

@@ -42,7 +42,7 @@ int32_t CurlClient::Start() {
     platform::File side;
     if (m_fileLength < kCurlClientMinLength) {
         result = kCurlClientTooShort;
-    } else if (!(m_curl = curl_easy_init())) {
+    } else if (m_curl = download::NewEasyHandle(); !m_curl) {
         result = kCurlClientNoHandle;
     } else if (!side.Open(sidePath, platform::File::Mode::Append)) {
         result = kCurlClientSideFileError;
@@ -51,8 +51,7 @@ int32_t CurlClient::Start() {
     }
 
     DOWNLOAD_LOG_CURL_CODE(result);
-    curl_easy_cleanup(m_curl);
-    m_curl = nullptr;
+    m_curl.reset();
     side.Close();
 
     if (result == 0) {
@@ -72,10 +71,9 @@ int32_t CurlClient::Start() {
 
 void CurlClient::Probe(const std::string& url) {
     if (!m_realUrl.empty() && m_fileLength >= kCurlClientMinLength) return;
-    if (CURL* head = Head(url)) {
-        m_realUrl = GetRealUrl(head);
-        m_fileLength = GetDownloadFileLength(head);
-        curl_easy_cleanup(head);
+    if (const download::EasyHandle head{Head(url)}) {
+        m_realUrl = GetRealUrl(head.get());
+        m_fileLength = GetDownloadFileLength(head.get());
     } else {
         m_realUrl.clear();
         m_fileLength = GetDownloadFileLength(nullptr);
@@ -86,15 +84,18 @@ void CurlClient::Probe(const std::string& url) {
 }
 
 int32_t CurlClient::Transfer(const std::wstring& sidePath, platform::File& side) {
-    curl_slist* headers = curl_slist_append(nullptr, "Connection: keep-alive");
-    headers = curl_slist_append(headers, "Accept-Encoding: gzip, deflate");
-    curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(m_curl, CURLOPT_TCP_KEEPALIVE, 1L);
-    curl_easy_setopt(m_curl, CURLOPT_TCP_KEEPIDLE, 10L);
-    curl_easy_setopt(m_curl, CURLOPT_TCP_KEEPINTVL, 10L);
-    curl_easy_setopt(m_curl, CURLOPT_TIMEOUT, 0L);
+    CURL* curl = m_curl.get();
+    download::HeaderList headers;
+    headers.Append("Connection: keep-alive");
+    // Asked for but not decoded: the body is kept exactly as it arrives.
+    headers.Append("Accept-Encoding: gzip, deflate");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPIDLE, 10L);
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPINTVL, 10L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 0L);
 
-    download::CurlOptions options(m_curl);
+    download::CurlOptions options(curl);
     options.Set(CURLOPT_URL, m_realUrl.c_str())
         .Set(CURLOPT_FOLLOWLOCATION, 1L)
         .Set(CURLOPT_WRITEFUNCTION, &CurlClient::WriteToSideFile)
@@ -121,12 +122,11 @@ int32_t CurlClient::Transfer(const std::wstring& sidePath, platform::File& side)
         download::StagedFileWriter writer(side, &m_hasher);
         m_writer = &writer;
         m_writeFailed = false;
-        result = curl_easy_perform(m_curl);
+        result = curl_easy_perform(curl);
         // Bytes received before a failure are sound: keep them for the resume.
         if (!writer.Flush() && result == CURLE_OK) result = CURLE_WRITE_ERROR;
         m_writer = nullptr;
     }
-    curl_slist_free_all(headers);
 
     m_digest.clear();
     if (result == CURLE_OK) {
@@ -156,7 +156,7 @@ int CurlClient::ProgressCallback(void* owner, curl_off_t dltotal, curl_off_t dln
 
     curl_off_t bytesPerSecond = 0;
     double speed = 0.0;
-    if (curl_easy_getinfo(client->m_curl, CURLINFO_SPEED_DOWNLOAD_T, &bytesPerSecond) == CURLE_OK) {
+    if (curl_easy_getinfo(client->m_curl.get(), CURLINFO_SPEED_DOWNLOAD_T, &bytesPerSecond) == CURLE_OK) {
         speed = static_cast<double>(bytesPerSecond);
     }
     double percent = 0.0;
@@ -198,17 +198,17 @@ void CurlClient::SetHeadOptions(download::CurlOptions& options, const std::strin
 }
 
 CURL* CurlClient::Head(const std::string& url) {
-    CURL* curl = curl_easy_init();
+    download::EasyHandle curl = download::NewEasyHandle();
     if (!curl) return nullptr;
-    download::CurlOptions options(curl);
+    download::CurlOptions options(curl.get());
     SetHeadOptions(options, url);
     int rc = options.result();
     if (rc == CURLE_OK) {
-        rc = curl_easy_perform(curl);
+        rc = curl_easy_perform(curl.get());
         if (rc != CURLE_OK) DOWNLOAD_LOG_CURL_CODE(rc);
     }
     DOWNLOAD_LOG_CURL_CODE(rc);
-    return curl;
+    return curl.release();
 }
 
 std::string CurlClient::GetRealUrl(CURL* curl) {
@@ -240,12 +240,12 @@ int64_t CurlClient::GetDownloadFileLength(CURL* curl) {
 
 int64_t CurlClient::GetDownloadFileLength_Str(const std::string& url) {
     int64_t length = -1;
-    CURL* curl = curl_easy_init();
+    download::EasyHandle curl = download::NewEasyHandle();
     if (!curl) {
         DOWNLOAD_LOG_CURL_CODE(CURLE_OK);
         return length;
     }
-    download::CurlOptions options(curl);
+    download::CurlOptions options(curl.get());
     options.Set(CURLOPT_URL, url.c_str())
         .Set(CURLOPT_HEADER, 1L)
         .Set(CURLOPT_NOBODY, 1L)
@@ -254,35 +254,33 @@ int64_t CurlClient::GetDownloadFileLength_Str(const std::string& url) {
     SetCommonOptions(options);
     int rc = options.result();
     if (rc == CURLE_OK) {
-        (void)curl_easy_perform(curl);
+        (void)curl_easy_perform(curl.get());
         curl_off_t contentLength = -1;
-        if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength) == CURLE_OK) {
+        if (curl_easy_getinfo(curl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength) == CURLE_OK) {
             length = static_cast<int64_t>(contentLength);
         }
         long status = 0;
-        rc = curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        rc = curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
         // 400 counts as good here, unlike the handle variant.
         if (rc != CURLE_OK || status < 200 || status > 400) ReportLengthFailure(status);
     }
     DOWNLOAD_LOG_CURL_CODE(rc);
-    curl_easy_cleanup(curl);
     return length;
 }
 
 std::string CurlClient::GetRealUrl_Str(const std::string& url) {
     std::string result;
-    if (CURL* curl = curl_easy_init()) {
-        download::CurlOptions options(curl);
+    if (download::EasyHandle curl = download::NewEasyHandle()) {
+        download::CurlOptions options(curl.get());
         SetHeadOptions(options, url);
         if (options.result() == CURLE_OK) {
-            const CURLcode rc = curl_easy_perform(curl);
+            const CURLcode rc = curl_easy_perform(curl.get());
             if (rc != CURLE_OK) {
                 DOWNLOAD_LOG_CURL_CODE(rc);
             } else {
-                result = GetRealUrl(curl);
+                result = GetRealUrl(curl.get());
             }
         }
-        curl_easy_cleanup(curl);
     }
     return result.empty() ? url : result;
 }

@@ -10,6 +10,7 @@
 // owner's worker thread, one transfer at a time. Cancel() may be called from
 // any thread. A failed Start() leaves the side file for the next Start() to
 // resume; destruction removes it.
+#include "download/CurlHandles.h"
 #include "download/EngineSettings.h"
 #include "download/ProgressThrottle.h"
 #include "download/StreamHasher.h"
@@ -92,7 +93,7 @@ private:
     std::wstring m_url;
     std::wstring m_path;
     void* m_owner;
-    CURL* m_curl = nullptr;
+    download::EasyHandle m_curl;  // of the running transfer
     ProgressFn m_progressFn;
     int64_t m_fileLength = -1;
     int64_t m_resumeOffset = -1;

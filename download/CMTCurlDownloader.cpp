@@ -1,7 +1,7 @@
 #include "download/CMTCurlDownloader.h"
 
+#include "download/AddressProbe.h"
 #include "download/CurlAddress.h"
-#include "download/CurlClient.h"
 #include "download/CurlLog.h"
 #include "download/CurlOptions.h"
 #include "download/RetryBudget.h"
@@ -142,37 +142,24 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
     m_expectedMd5.clear();
     m_fileLength = 0;
     if (!m_settings.curlReady) return false;
-    download::HeaderList headers;  // declared first: outlives the handle
-    download::EasyHandle curl = download::NewEasyHandle();
-    if (!curl) return false;
+    download::AddressProbe probe({.url = url,
+                                  .stallSeconds = m_settings.stallSeconds,
+                                  .caFile = m_settings.caFile,
+                                  .progress = &CMTCurlDownloader::CancelProgress,
+                                  .progressData = this,
+                                  .keepAlive = true});
+    if (!probe.Sent() || probe.result() != CURLE_OK) return false;
 
-    headers.Append("Connection: keep-alive");
-    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
-    download::CurlOptions options(curl.get());
-    options.Set(CURLOPT_URL, url.c_str())
-        .Set(CURLOPT_FOLLOWLOCATION, 1L)
-        .Set(CURLOPT_NOBODY, 1L)
-        .Set(CURLOPT_WRITEFUNCTION, &DiscardBody)
-        .Set(CURLOPT_CONNECTTIMEOUT, 60L);
-    download::SetGuardOptions(options, m_settings.stallSeconds, m_settings.caFile);
-    options.Set(CURLOPT_NOPROGRESS, 0L)
-        .Set(CURLOPT_XFERINFOFUNCTION, &CMTCurlDownloader::CancelProgress)
-        .Set(CURLOPT_XFERINFODATA, this);
-    if (options.result() != CURLE_OK || curl_easy_perform(curl.get()) != CURLE_OK) return false;
-
-    char* effective = nullptr;
-    if (curl_easy_getinfo(curl.get(), CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective && *effective) {
-        m_realUrl = effective;
+    const download::ProbeAnswer answer = probe.Answer();
+    if (!answer.finalUrl.empty()) {
+        m_realUrl = answer.finalUrl;
         const std::wstring wide = Utils::ToWide(m_realUrl, Utils::CP_UTF8_);
         UTILS_LOG(L"Download File real url %s", wide.c_str());
         m_expectedMd5 = Utils::UrlParentSegment(m_realUrl);
     }
-    curl_off_t length = -1;
-    long status = 0;
-    if (curl_easy_getinfo(curl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
-        curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status >= 200 && status <= 399) {
-        m_fileLength = static_cast<int64_t>(length);
-        UTILS_LOG(L"Download File Length %lld", static_cast<long long>(length));
+    if (answer.lengthCode == CURLE_OK && answer.StatusGood()) {
+        m_fileLength = answer.length;
+        UTILS_LOG(L"Download File Length %lld", static_cast<long long>(answer.length));
     }
     return !m_realUrl.empty() && m_fileLength > 255;
 }

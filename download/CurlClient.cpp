@@ -1,5 +1,6 @@
 #include "download/CurlClient.h"
 
+#include "download/AddressProbe.h"
 #include "download/CurlAddress.h"
 #include "download/CurlLog.h"
 #include "download/CurlOptions.h"
@@ -9,8 +10,6 @@
 #include "platform/FileSystem.h"
 #include "utils/Format.h"
 #include "utils/Log.h"
-
-size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
 
 CurlClient::CurlClient(std::wstring url, std::wstring path, void* owner, ProgressFn progressFn,
                        EngineSettings settings)
@@ -181,41 +180,23 @@ int CurlClient::ProbeProgress(void* context, curl_off_t, curl_off_t, curl_off_t,
     return static_cast<CurlClient*>(context)->m_cancelled ? 1 : 0;
 }
 
-void CurlClient::SetCommonOptions(download::CurlOptions& options) {
-    download::SetGuardOptions(options, m_settings.stallSeconds, m_settings.caFile);
-    options.Set(CURLOPT_NOPROGRESS, 0L)
-        .Set(CURLOPT_XFERINFOFUNCTION, &CurlClient::ProbeProgress)
-        .Set(CURLOPT_XFERINFODATA, this);
-}
-
-void CurlClient::SetHeadOptions(download::CurlOptions& options, const std::string& url) {
-    options.Set(CURLOPT_URL, url.c_str())
-        .Set(CURLOPT_FOLLOWLOCATION, 1L)
-        .Set(CURLOPT_NOBODY, 1L)
-        .Set(CURLOPT_WRITEFUNCTION, &DiscardBody)
-        .Set(CURLOPT_CONNECTTIMEOUT, 60L);
-    SetCommonOptions(options);
+download::ProbeRequest CurlClient::ProbeFor(const std::string& url) {
+    return {.url = url,
+            .stallSeconds = m_settings.stallSeconds,
+            .caFile = m_settings.caFile,
+            .progress = &CurlClient::ProbeProgress,
+            .progressData = this};
 }
 
 CURL* CurlClient::Head(const std::string& url) {
-    download::EasyHandle curl = download::NewEasyHandle();
-    if (!curl) return nullptr;
-    download::CurlOptions options(curl.get());
-    SetHeadOptions(options, url);
-    int rc = options.result();
-    if (rc == CURLE_OK) {
-        rc = curl_easy_perform(curl.get());
-        if (rc != CURLE_OK) DOWNLOAD_LOG_CURL_CODE(rc);
-    }
-    DOWNLOAD_LOG_CURL_CODE(rc);
-    return curl.release();
+    download::AddressProbe probe(ProbeFor(url));
+    if (!probe.HasHandle()) return nullptr;
+    if (probe.Sent() && probe.result() != CURLE_OK) DOWNLOAD_LOG_CURL_CODE(probe.result());
+    DOWNLOAD_LOG_CURL_CODE(probe.result());
+    return probe.TakeHandle().release();
 }
 
-std::string CurlClient::GetRealUrl(CURL* curl) {
-    char* effective = nullptr;
-    if (!curl || curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) != CURLE_OK || !effective) return {};
-    return effective;
-}
+std::string CurlClient::GetRealUrl(CURL* curl) { return download::ReadAnswer(curl).finalUrl; }
 
 void CurlClient::ReportLengthFailure(long status) {
     std::wstring reason = Utils::FormatString(L"1.获取文件大小的状态码为=%ld；", status);
@@ -224,62 +205,42 @@ void CurlClient::ReportLengthFailure(long status) {
 }
 
 int64_t CurlClient::GetDownloadFileLength(CURL* curl) {
-    int64_t length = -1;
-    curl_off_t contentLength = -1;
-    const CURLcode lengthCode =
-        curl ? curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength) : CURLE_BAD_FUNCTION_ARGUMENT;
-    if (lengthCode == CURLE_OK) length = static_cast<int64_t>(contentLength);
-    DOWNLOAD_LOG_CURL_CODE(lengthCode);
-    long status = 0;
-    const CURLcode statusCode =
-        curl ? curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) : CURLE_BAD_FUNCTION_ARGUMENT;
-    if (statusCode == CURLE_OK && status >= 200 && status <= 399) return length;
-    ReportLengthFailure(status);
+    const download::ProbeAnswer answer = download::ReadAnswer(curl);
+    DOWNLOAD_LOG_CURL_CODE(answer.lengthCode);
+    if (answer.StatusGood()) return answer.length;
+    ReportLengthFailure(answer.status);
     return -1;
 }
 
 int64_t CurlClient::GetDownloadFileLength_Str(const std::string& url) {
-    int64_t length = -1;
-    download::EasyHandle curl = download::NewEasyHandle();
-    if (!curl) {
+    download::ProbeRequest request = ProbeFor(url);
+    request.followRedirects = false;
+    request.headersInBody = true;
+    download::AddressProbe probe(request);
+    if (!probe.HasHandle()) {
         DOWNLOAD_LOG_CURL_CODE(CURLE_OK);
-        return length;
+        return -1;
     }
-    download::CurlOptions options(curl.get());
-    options.Set(CURLOPT_URL, url.c_str())
-        .Set(CURLOPT_HEADER, 1L)
-        .Set(CURLOPT_NOBODY, 1L)
-        .Set(CURLOPT_WRITEFUNCTION, &DiscardBody)
-        .Set(CURLOPT_CONNECTTIMEOUT, 60L);
-    SetCommonOptions(options);
-    int rc = options.result();
-    if (rc == CURLE_OK) {
-        (void)curl_easy_perform(curl.get());
-        curl_off_t contentLength = -1;
-        if (curl_easy_getinfo(curl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength) == CURLE_OK) {
-            length = static_cast<int64_t>(contentLength);
-        }
-        long status = 0;
-        rc = curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
-        // 400 counts as good here, unlike the handle variant.
-        if (rc != CURLE_OK || status < 200 || status > 400) ReportLengthFailure(status);
+    if (!probe.Sent()) {
+        DOWNLOAD_LOG_CURL_CODE(probe.result());
+        return -1;
     }
-    DOWNLOAD_LOG_CURL_CODE(rc);
-    return length;
+    // The transfer's own result is not looked at: the status tells.
+    const download::ProbeAnswer answer = probe.Answer();
+    // 400 counts as good here, unlike the handle variant.
+    if (!answer.StatusGood(400)) ReportLengthFailure(answer.status);
+    DOWNLOAD_LOG_CURL_CODE(answer.statusCode);
+    return answer.length;
 }
 
 std::string CurlClient::GetRealUrl_Str(const std::string& url) {
     std::string result;
-    if (download::EasyHandle curl = download::NewEasyHandle()) {
-        download::CurlOptions options(curl.get());
-        SetHeadOptions(options, url);
-        if (options.result() == CURLE_OK) {
-            const CURLcode rc = curl_easy_perform(curl.get());
-            if (rc != CURLE_OK) {
-                DOWNLOAD_LOG_CURL_CODE(rc);
-            } else {
-                result = GetRealUrl(curl.get());
-            }
+    download::AddressProbe probe(ProbeFor(url));
+    if (probe.Sent()) {
+        if (probe.result() != CURLE_OK) {
+            DOWNLOAD_LOG_CURL_CODE(probe.result());
+        } else {
+            result = probe.Answer().finalUrl;
         }
     }
     return result.empty() ? url : result;

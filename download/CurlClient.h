@@ -11,6 +11,7 @@
 // any thread. A failed Start() leaves the side file for the next Start() to
 // resume; destruction removes it.
 #include "download/CurlHandles.h"
+#include "download/DiscardBody.h"  // named with the client, kept reachable through it
 #include "download/EngineSettings.h"
 #include "download/ProgressThrottle.h"
 #include "download/StreamHasher.h"
@@ -27,6 +28,7 @@ class File;
 
 namespace download {
 class CurlOptions;
+struct ProbeRequest;
 class StagedFileWriter;
 }
 
@@ -35,9 +37,6 @@ inline constexpr int32_t kCurlClientSideFileError = -996;  // the side file coul
 inline constexpr int32_t kCurlClientNoHandle = -997;       // no easy handle could be created
 inline constexpr int32_t kCurlClientTooShort = -998;       // no length of at least 1 MiB
 inline constexpr int64_t kCurlClientMinLength = 1048576;
-
-// libcurl write function that drops the body (body-less requests).
-size_t DiscardBody(char* data, size_t size, size_t count, void* context);
 
 class CurlClient {
 public:
@@ -81,11 +80,8 @@ public:
 private:
     static size_t WriteToSideFile(char* data, size_t size, size_t count, void* client);
     static int ProbeProgress(void* client, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
-    // Options every request of this client shares: redirect limit, stall
-    // abort, cancellation, no signals.
-    void SetCommonOptions(download::CurlOptions& options);
-    // The probe that follows redirects without a body (Head, GetRealUrl_Str).
-    void SetHeadOptions(download::CurlOptions& options, const std::string& url);
+    // A body-less request of this client: its guard options and cancellation.
+    [[nodiscard]] download::ProbeRequest ProbeFor(const std::string& url);
     void ReportLengthFailure(long status);
     void Probe(const std::string& url);
     [[nodiscard]] int32_t Transfer(const std::wstring& sidePath, platform::File& side);

@@ -210,21 +210,12 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode
                   static_cast<long long>(node->m_last));
     CURL* curl = node->m_curl.get();
     download::CurlOptions options(curl);
-    options.Set(CURLOPT_NOSIGNAL, 1L)
-        .Set(CURLOPT_URL, node->m_url.c_str())
-        .Set(CURLOPT_TIMEOUT, 0L)
-        .Set(CURLOPT_FOLLOWLOCATION, 1L)
-        .Set(CURLOPT_WRITEFUNCTION, &CMTCurlDownloader::WriteRange)
-        .Set(CURLOPT_WRITEDATA, node)
-        .Set(CURLOPT_HEADERFUNCTION, &CMTCurlDownloader::RangeHeader)
+    download::SetBodyOptions(options, node->m_url,
+                             {&CMTCurlDownloader::WriteRange, node, &CMTCurlDownloader::RangeProgress, self},
+                             kRangeStallSeconds, self->m_settings.caFile);
+    options.Set(CURLOPT_HEADERFUNCTION, &CMTCurlDownloader::RangeHeader)
         .Set(CURLOPT_HEADERDATA, node)
-        .Set(CURLOPT_NOPROGRESS, 0L)
-        .Set(CURLOPT_XFERINFOFUNCTION, &CMTCurlDownloader::RangeProgress)
-        .Set(CURLOPT_XFERINFODATA, self)
-        .Set(CURLOPT_FAILONERROR, 1L)
-        .Set(CURLOPT_CONNECTTIMEOUT, 60L);
-    download::SetGuardOptions(options, kRangeStallSeconds, self->m_settings.caFile);
-    options.Set(CURLOPT_RANGE, range);
+        .Set(CURLOPT_RANGE, range);
     if (options.result() != CURLE_OK) {
         ResetForNextAttempt(curl);
         node->m_state = options.result();

@@ -92,19 +92,11 @@ int32_t CurlClient::Transfer(const std::wstring& sidePath, platform::File& side)
     curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(curl, CURLOPT_TCP_KEEPIDLE, 10L);
     curl_easy_setopt(curl, CURLOPT_TCP_KEEPINTVL, 10L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 0L);
 
     download::CurlOptions options(curl);
-    options.Set(CURLOPT_URL, m_realUrl.c_str())
-        .Set(CURLOPT_FOLLOWLOCATION, 1L)
-        .Set(CURLOPT_WRITEFUNCTION, &CurlClient::WriteToSideFile)
-        .Set(CURLOPT_WRITEDATA, this)
-        .Set(CURLOPT_NOPROGRESS, 0L)
-        .Set(CURLOPT_XFERINFOFUNCTION, &CurlClient::ProgressCallback)
-        .Set(CURLOPT_XFERINFODATA, this)
-        .Set(CURLOPT_FAILONERROR, 1L)
-        .Set(CURLOPT_CONNECTTIMEOUT, 60L);
-    download::SetGuardOptions(options, m_settings.stallSeconds, m_settings.caFile);
+    download::SetBodyOptions(options, m_realUrl,
+                             {&CurlClient::WriteToSideFile, this, &CurlClient::ProgressCallback, this},
+                             m_settings.stallSeconds, m_settings.caFile);
 
     const int64_t saved = platform::FileSize(sidePath);
     m_resumeOffset = saved;

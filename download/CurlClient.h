@@ -27,7 +27,6 @@ class File;
 }
 
 namespace download {
-class CurlOptions;
 struct ProbeRequest;
 class StagedFileWriter;
 }

@@ -17,8 +17,9 @@
 
 namespace {
 
+using download::RangeState;
+
 const wchar_t kLibCurl[] = L"LibCurl";
-constexpr int32_t kPartFileError = -2;
 constexpr long kRangeStallSeconds = 5;
 
 // Unlike the single-stream downloader, a range tests its budget before paying.
@@ -115,20 +116,21 @@ void CMTCurlDownloader::StartDown() {
         node->m_curl = download::NewEasyHandle();
         node->m_url = m_realUrl;
         if (node->m_next > node->m_last) {
-            node->m_state = 0;
+            node->m_state = RangeState::Done;
         } else {
             // Every write lands at the end of the part file, whatever was read.
-            node->m_state = node->m_file.Open(node->m_partPath, platform::File::Mode::Append) ? -1 : kPartFileError;
+            node->m_state = node->m_file.Open(node->m_partPath, platform::File::Mode::Append) ? RangeState::ToFetch
+                                                                                              : RangeState::NoPartFile;
         }
         if (i == 0) m_hasher.HashFilePrefix(node->m_partPath, existing);
         m_nodes.push_back(std::move(node));
     }
 
     for (auto& node : m_nodes) {
-        if (node->m_state != -1 || m_task.Cancelled()) continue;
+        if (node->m_state != RangeState::ToFetch || m_task.Cancelled()) continue;
         DownloadPartNode* raw = node.get();
         if (!m_task.Spawn(L"", [this, raw] { downloadThreadFun(this, raw); })) {
-            node->m_state = kPartFileError;
+            node->m_state = RangeState::NoPartFile;
             continue;
         }
         (void)m_task.Pause(kRangeStartPause);
@@ -182,12 +184,11 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode
     if (node->m_index != 0 && self->m_oneStream) {
         UTILS_LOG(L"part %d is left to the one stream", node->m_index);
         node->m_noRetry = true;
-        node->m_state = CURLE_RANGE_ERROR;
-        return node->m_state;
+        return node->Finish(CURLE_RANGE_ERROR);
     }
     if (!node->m_file.IsOpen()) {
-        node->m_state = kPartFileError;
-        return node->m_state;
+        node->m_state = RangeState::NoPartFile;
+        return node->Value();
     }
     // Start from what the part file really holds: a failed write may have
     // left less than was counted.
@@ -200,9 +201,8 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode
         self->m_hasher.HashFilePrefix(node->m_partPath, saved);
     }
     if (node->m_next > node->m_last) {
-        node->m_state = 0;
         node->m_file.Close();
-        return 0;
+        return node->Finish(CURLE_OK);
     }
 
     char range[64];
@@ -218,8 +218,7 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode
         .Set(CURLOPT_RANGE, range);
     if (options.result() != CURLE_OK) {
         ResetForNextAttempt(curl);
-        node->m_state = options.result();
-        return node->m_state;
+        return node->Finish(options.result());
     }
 
     node->m_answer = {};
@@ -254,8 +253,7 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode
     }
     ResetForNextAttempt(curl);
     if (result == CURLE_OK) node->m_file.Close();
-    node->m_state = result;
-    return result;
+    return node->Finish(result);
 }
 
 size_t CMTCurlDownloader::WriteRange(char* data, size_t size, size_t count, void* context) {
@@ -387,8 +385,8 @@ void CMTCurlDownloader::WaitForFinish() {
     bool complete = true;
     for (size_t i = 0; i < parts; ++i) {
         const auto& node = m_nodes[i];
-        if (node->m_state != 0) {
-            if (complete) firstFailure = node->m_state;
+        if (node->m_state != RangeState::Done) {
+            if (complete) firstFailure = node->Value();
             complete = false;
         }
     }
@@ -416,7 +414,7 @@ void CMTCurlDownloader::WaitForFinish() {
         // Joining failed: reported like a failed range; nothing half-joined
         // stays at the package path.
         platform::DeleteFile(m_path);
-        firstFailure = kPartFileError;
+        firstFailure = download::kPartFileFailure;
     }
 
     FreeNodes();

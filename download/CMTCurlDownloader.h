@@ -26,6 +26,7 @@
 #include "download/EngineSettings.h"
 #include "download/ProgressThrottle.h"
 #include "download/RangeAnswer.h"
+#include "download/RangeState.h"
 #include "download/StageCallback.h"
 #include "download/StageTask.h"
 #include "download/StreamHasher.h"
@@ -55,10 +56,11 @@ public:
         download::EasyHandle m_curl;     // reused for every attempt of the range
         std::string m_url;               // the real URL
         std::wstring m_partPath;
-        int32_t m_state = -1;            // -1 to fetch, -2 part file not opened, 0 done, else libcurl code
+        download::RangeState m_state = download::RangeState::ToFetch;
         std::atomic<int64_t> m_downloaded{0};  // bytes held for the range
-        // Ours: where the range starts, which part it is, and the writer of
-        // the running attempt.
+        // Ours: libcurl's code when the last attempt failed, where the range
+        // starts, which part it is, and the writer of the running attempt.
+        int32_t m_curlCode = 0;
         int64_t m_first = 0;
         int m_index = 0;
         download::StagedFileWriter* m_writer = nullptr;
@@ -71,6 +73,15 @@ public:
         int64_t m_skip = 0;       // body bytes still to drop before the first one kept
         bool m_refused = false;   // the answer could not be placed: nothing was written
         bool m_noRetry = false;   // another attempt would get the same answer
+
+        // Records how an attempt ended, 0 or libcurl's code, and returns it.
+        int32_t Finish(int32_t curlCode) {
+            m_state = curlCode == 0 ? download::RangeState::Done : download::RangeState::Failed;
+            m_curlCode = curlCode;
+            return curlCode;
+        }
+        // What the range is reported with (see download::RangeValue).
+        [[nodiscard]] int32_t Value() const { return download::RangeValue(m_state, m_curlCode); }
     };
 
     // Deletes the package file and both part files.

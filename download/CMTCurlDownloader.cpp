@@ -2,6 +2,7 @@
 
 #include "download/AddressProbe.h"
 #include "download/CurlAddress.h"
+#include "download/CurlCallback.h"
 #include "download/CurlLog.h"
 #include "download/CurlOptions.h"
 #include "download/RetryBudget.h"
@@ -257,36 +258,40 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode
 }
 
 size_t CMTCurlDownloader::WriteRange(char* data, size_t size, size_t count, void* context) {
-    auto* node = static_cast<DownloadPartNode*>(context);
-    if (!node->m_file.IsOpen() || !node->m_writer) return 0;
-    if (!node->m_judged && !node->m_owner->JudgeAnswer(node)) return 0;
-    if (node->m_index != 0 && node->m_owner->m_oneStream) {
-        node->m_refused = true;  // range 0 fetches everything now
-        return 0;
-    }
-    const int64_t offered = static_cast<int64_t>(size * count);
-    int64_t used = 0;
-    if (node->m_skip > 0) {
-        used = offered < node->m_skip ? offered : node->m_skip;
-        node->m_skip -= used;
-        if (used == offered) return static_cast<size_t>(offered);
-    }
-    const int64_t left = node->m_last - node->m_next + 1;
-    if (left <= 0) return 0;
-    const int64_t rest = offered - used;
-    const int64_t take = rest < left ? rest : left;
-    if (!node->m_writer->Append(data + used, static_cast<size_t>(take))) {
-        node->m_writeFailed = true;
-        return 0;
-    }
-    node->m_next += take;
-    node->m_downloaded += take;
-    return static_cast<size_t>(used + take);
+    return download::CurlCallback(size_t{0}, [&]() -> size_t {
+        auto* node = static_cast<DownloadPartNode*>(context);
+        if (!node->m_file.IsOpen() || !node->m_writer) return 0;
+        if (!node->m_judged && !node->m_owner->JudgeAnswer(node)) return 0;
+        if (node->m_index != 0 && node->m_owner->m_oneStream) {
+            node->m_refused = true;  // range 0 fetches everything now
+            return 0;
+        }
+        const int64_t offered = static_cast<int64_t>(size * count);
+        int64_t used = 0;
+        if (node->m_skip > 0) {
+            used = offered < node->m_skip ? offered : node->m_skip;
+            node->m_skip -= used;
+            if (used == offered) return static_cast<size_t>(offered);
+        }
+        const int64_t left = node->m_last - node->m_next + 1;
+        if (left <= 0) return 0;
+        const int64_t rest = offered - used;
+        const int64_t take = rest < left ? rest : left;
+        if (!node->m_writer->Append(data + used, static_cast<size_t>(take))) {
+            node->m_writeFailed = true;
+            return 0;
+        }
+        node->m_next += take;
+        node->m_downloaded += take;
+        return static_cast<size_t>(used + take);
+    });
 }
 
 size_t CMTCurlDownloader::RangeHeader(char* data, size_t size, size_t count, void* context) {
-    static_cast<DownloadPartNode*>(context)->m_answer.TakeHeaderLine(std::string_view(data, size * count));
-    return size * count;
+    return download::CurlCallback(size_t{0}, [&] {
+        static_cast<DownloadPartNode*>(context)->m_answer.TakeHeaderLine(std::string_view(data, size * count));
+        return size * count;
+    });
 }
 
 bool CMTCurlDownloader::JudgeAnswer(DownloadPartNode* node) {
@@ -341,24 +346,26 @@ void CMTCurlDownloader::LogVerdict(const DownloadPartNode& node) {
 }
 
 int CMTCurlDownloader::RangeProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    auto* self = static_cast<CMTCurlDownloader*>(context);
-    if (self->m_task.Cancelled()) return 1;  // destruction: end the range now
-    std::lock_guard<std::mutex> lock(self->m_mutex);
-    if (!self->m_throttle.Due()) return 0;
-    double percent = 0.0;
-    if (self->m_fileLength >= 256) {
-        const bool oneStream = self->m_oneStream;
-        for (const auto& node : self->m_nodes) {
-            if (oneStream && node->m_index != 0) continue;
-            const int64_t held = node->m_downloaded;
-            if (held > 0) percent += static_cast<double>(held) * 100.0 / static_cast<double>(self->m_fileLength);
+    return download::CurlCallback(1, [&] {
+        auto* self = static_cast<CMTCurlDownloader*>(context);
+        if (self->m_task.Cancelled()) return 1;  // destruction: end the range now
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        if (!self->m_throttle.Due()) return 0;
+        double percent = 0.0;
+        if (self->m_fileLength >= 256) {
+            const bool oneStream = self->m_oneStream;
+            for (const auto& node : self->m_nodes) {
+                if (oneStream && node->m_index != 0) continue;
+                const int64_t held = node->m_downloaded;
+                if (held > 0) percent += static_cast<double>(held) * 100.0 / static_cast<double>(self->m_fileLength);
+            }
+            if (!self->m_nodes.empty() && percent > 100.0) return 0;
         }
-        if (!self->m_nodes.empty() && percent > 100.0) return 0;
-    }
-    if (percent - self->m_lastPercent < 1.0) return 0;
-    self->m_lastPercent = percent;
-    self->m_callback(DL_CODE_PROGRESS, percent / 100.0, L"");
-    return 0;
+        if (percent - self->m_lastPercent < 1.0) return 0;
+        self->m_lastPercent = percent;
+        self->m_callback(DL_CODE_PROGRESS, percent / 100.0, L"");
+        return 0;
+    });
 }
 
 int CMTCurlDownloader::CancelProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {

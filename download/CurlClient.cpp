@@ -2,6 +2,7 @@
 
 #include "download/AddressProbe.h"
 #include "download/CurlAddress.h"
+#include "download/CurlCallback.h"
 #include "download/CurlLog.h"
 #include "download/CurlOptions.h"
 #include "download/StagedFileWriter.h"
@@ -130,42 +131,46 @@ int32_t CurlClient::Transfer(const std::wstring& sidePath, platform::File& side)
 }
 
 size_t CurlClient::WriteToSideFile(char* data, size_t size, size_t count, void* context) {
-    auto* client = static_cast<CurlClient*>(context);
-    const size_t bytes = size * count;
-    if (!client->m_writer || client->m_writeFailed) return 0;
-    if (!client->m_writer->Append(data, bytes)) {
-        client->m_writeFailed = true;
-        return 0;  // libcurl ends the transfer with a write error
-    }
-    return bytes;
+    return download::CurlCallback(size_t{0}, [&]() -> size_t {
+        auto* client = static_cast<CurlClient*>(context);
+        const size_t bytes = size * count;
+        if (!client->m_writer || client->m_writeFailed) return 0;
+        if (!client->m_writer->Append(data, bytes)) {
+            client->m_writeFailed = true;
+            return 0;  // libcurl ends the transfer with a write error
+        }
+        return bytes;
+    });
 }
 
 int CurlClient::ProgressCallback(void* owner, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
-    auto* client = static_cast<CurlClient*>(owner);
-    if (client->m_cancelled) return 1;
-    if (!client->m_throttle.Due()) return 0;
+    return download::CurlCallback(1, [&] {
+        auto* client = static_cast<CurlClient*>(owner);
+        if (client->m_cancelled) return 1;
+        if (!client->m_throttle.Due()) return 0;
 
-    curl_off_t bytesPerSecond = 0;
-    double speed = 0.0;
-    if (curl_easy_getinfo(client->m_curl.get(), CURLINFO_SPEED_DOWNLOAD_T, &bytesPerSecond) == CURLE_OK) {
-        speed = static_cast<double>(bytesPerSecond);
-    }
-    double percent = 0.0;
-    if (client->m_fileLength > kCurlClientMinLength) {
-        percent = (static_cast<double>(dlnow) + static_cast<double>(client->m_resumeOffset)) /
-                  static_cast<double>(client->m_fileLength) * 100.0;
-    } else {
-        if (dlnow <= 0 || dltotal <= 0) return 0;
-        percent = static_cast<double>(dlnow) * 100.0 / static_cast<double>(dltotal);
-    }
-    if (percent == 0.0) return 0;
-    if (client->m_progressFn) client->m_progressFn(client->m_owner, speed, 0.0, percent);
-    if (dltotal != 0) {
-        UTILS_LOG_PLAIN(L" %dM %dM   progress:%f%%  speed:%f \n", static_cast<int>(dlnow / 1048576),
-                        static_cast<int>(dltotal / 1048576), static_cast<double>(static_cast<float>(percent)),
-                        static_cast<double>(static_cast<float>(speed / 1024.0)));
-    }
-    return 0;
+        curl_off_t bytesPerSecond = 0;
+        double speed = 0.0;
+        if (curl_easy_getinfo(client->m_curl.get(), CURLINFO_SPEED_DOWNLOAD_T, &bytesPerSecond) == CURLE_OK) {
+            speed = static_cast<double>(bytesPerSecond);
+        }
+        double percent = 0.0;
+        if (client->m_fileLength > kCurlClientMinLength) {
+            percent = (static_cast<double>(dlnow) + static_cast<double>(client->m_resumeOffset)) /
+                      static_cast<double>(client->m_fileLength) * 100.0;
+        } else {
+            if (dlnow <= 0 || dltotal <= 0) return 0;
+            percent = static_cast<double>(dlnow) * 100.0 / static_cast<double>(dltotal);
+        }
+        if (percent == 0.0) return 0;
+        if (client->m_progressFn) client->m_progressFn(client->m_owner, speed, 0.0, percent);
+        if (dltotal != 0) {
+            UTILS_LOG_PLAIN(L" %dM %dM   progress:%f%%  speed:%f \n", static_cast<int>(dlnow / 1048576),
+                            static_cast<int>(dltotal / 1048576), static_cast<double>(static_cast<float>(percent)),
+                            static_cast<double>(static_cast<float>(speed / 1024.0)));
+        }
+        return 0;
+    });
 }
 
 int CurlClient::ProbeProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {

@@ -1,8 +1,15 @@
 // The engine's shared libcurl pieces: the probe both curl downloaders ask
-// before they fetch, and the once-a-second progress throttle.
+// before they fetch, the once-a-second progress throttle, and callbacks that
+// never let an exception unwind through libcurl.
 #include "DownloadFixture.h"
+#include "EventRecorder.h"
 #include "download/AddressProbe.h"
+#include "download/CCurlDownloader.h"
+#include "download/CMTCurlDownloader.h"
 #include "download/ProgressThrottle.h"
+
+#include <atomic>
+#include <stdexcept>
 
 using namespace dltest;
 
@@ -85,6 +92,43 @@ TEST(ProgressThrottle, LetsOneReportThroughPerSecondOfTheClock) {
     download::ProgressThrottle throttle;
     for (size_t i = 0; i < steps.size(); ++i) {
         EXPECT_EQ(throttle.Due(steps[i].now), steps[i].due) << "step " << i << " at " << steps[i].now;
+    }
+}
+
+// An exception from the owner's event handler, thrown while libcurl reports
+// progress, must not unwind through libcurl: that attempt fails like any
+// other, the next one resumes where it stopped, and the package arrives.
+TEST_F(CurlModuleTest, ExceptionFromTheProgressHandlerFailsOnlyThatAttempt) {
+    ServePackage(3 * 1048576);
+    for (const int type : {1, 3}) {
+        SCOPED_TRACE(type);
+        server->ClearLog();
+        std::filesystem::remove(Target());
+        EventRecorder events;
+        std::atomic<bool> thrown{false};
+        events.onEvent = [&thrown](const Event& e) {
+            if (e.code == DL_CODE_PROGRESS && !thrown.exchange(true)) throw std::runtime_error("the handler failed");
+        };
+        {
+            const std::wstring url = Wide(PackageUrl("rate=1500000"));  // spans more than one second
+            std::unique_ptr<CDownloader> downloader;
+            if (type == 1) {
+                downloader = std::make_unique<CCurlDownloader>(events.Callback(), url, Wide(Target()));
+            } else {
+                downloader = std::make_unique<CMTCurlDownloader>(events.Callback(), url, Wide(Target()));
+            }
+            downloader->Start();
+            ASSERT_TRUE(events.WaitForEnd()) << events.Dump();
+        }
+        EXPECT_TRUE(thrown);
+        EXPECT_EQ(events.Last().code, DL_CODE_SUCCESS) << events.Dump();
+        std::vector<std::string> ranges;
+        for (const auto& r : server->Requests()) {
+            if (r.method == "GET") ranges.push_back(r.range);
+        }
+        ASSERT_EQ(ranges.size(), 2u) << "the failed attempt and the one that resumed";
+        EXPECT_NE(ranges[1], ranges[0]);
+        EXPECT_EQ(Utils::FileMD5(Wide(Target())), md5);
     }
 }
 

@@ -1,6 +1,9 @@
 #include "download/CMTCurlDownloader.h"
 
-#include "download/CurlClient.h"
+#include "download/AddressProbe.h"
+#include "download/CurlAddress.h"
+#include "download/CurlCallback.h"
+#include "download/CurlLog.h"
 #include "download/CurlOptions.h"
 #include "download/RetryBudget.h"
 #include "download/StagedFileWriter.h"
@@ -12,12 +15,12 @@
 #include "utils/Url.h"
 
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
+using download::RangeState;
+
 const wchar_t kLibCurl[] = L"LibCurl";
-constexpr int32_t kPartFileError = -2;
 constexpr long kRangeStallSeconds = 5;
 
 // Unlike the single-stream downloader, a range tests its budget before paying.
@@ -25,17 +28,12 @@ constexpr download::RetryBudget kRangeBudget{12, 1, 2, download::RetryBudget::Te
 constexpr std::chrono::milliseconds kRetryPause{400};
 constexpr std::chrono::milliseconds kRangeStartPause{100};
 
-bool IsFileUrl(const std::wstring& url) { return url.rfind(L"file:///", 0) == 0; }
+// A handle is reset after every attempt of its range, and made again by none.
+void ResetForNextAttempt(CURL* curl) {
+    if (curl) curl_easy_reset(curl);
+}
 
 }  // namespace
-
-// A macro so that the trace line names the calling function.
-#define LogCurlError(code)                                                                              \
-    do {                                                                                                \
-        const CURLcode logged = (code);                                                                 \
-        const std::wstring loggedText = Utils::ToWide(curl_easy_strerror(logged), Utils::CP_ANSI);      \
-        UTILS_LOG(L"error:%d:%s", static_cast<int>(logged), loggedText.c_str());                        \
-    } while (0)
 
 CMTCurlDownloader::CMTCurlDownloader(StageCallback callback, std::wstring url, std::wstring path,
                                      EngineSettings settings)
@@ -73,9 +71,7 @@ uint32_t CMTCurlDownloader::Start_Down(void* downloader) {
 void CMTCurlDownloader::StartDown() {
     m_callback(DL_CODE_START, 1.0, L"");
     UTILS_LOG(L"start download");
-    // An address for libcurl, not a path the engine opens: a file address
-    // keeps the ANSI code page, any other is sent as UTF-8.
-    const std::string url = Utils::ToNarrow(m_url, IsFileUrl(m_url) ? Utils::CP_ANSI : Utils::CP_UTF8_);
+    const std::string url = download::CurlAddress(m_url);
 
     platform::DeleteFile(m_path);
     double lastPercent = 0.0;
@@ -118,23 +114,24 @@ void CMTCurlDownloader::StartDown() {
         node->m_next = offset + existing;
         offset += (i == parts - 1) ? m_fileLength - offset : rangeSize;
         node->m_last = offset - 1;
-        node->m_curl = curl_easy_init();
+        node->m_curl = download::NewEasyHandle();
         node->m_url = m_realUrl;
         if (node->m_next > node->m_last) {
-            node->m_state = 0;
+            node->m_state = RangeState::Done;
         } else {
             // Every write lands at the end of the part file, whatever was read.
-            node->m_state = node->m_file.Open(node->m_partPath, platform::File::Mode::Append) ? -1 : kPartFileError;
+            node->m_state = node->m_file.Open(node->m_partPath, platform::File::Mode::Append) ? RangeState::ToFetch
+                                                                                              : RangeState::NoPartFile;
         }
         if (i == 0) m_hasher.HashFilePrefix(node->m_partPath, existing);
         m_nodes.push_back(std::move(node));
     }
 
     for (auto& node : m_nodes) {
-        if (node->m_state != -1 || m_task.Cancelled()) continue;
+        if (node->m_state != RangeState::ToFetch || m_task.Cancelled()) continue;
         DownloadPartNode* raw = node.get();
         if (!m_task.Spawn(L"", [this, raw] { downloadThreadFun(this, raw); })) {
-            node->m_state = kPartFileError;
+            node->m_state = RangeState::NoPartFile;
             continue;
         }
         (void)m_task.Pause(kRangeStartPause);
@@ -148,43 +145,25 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
     m_expectedMd5.clear();
     m_fileLength = 0;
     if (!m_settings.curlReady) return false;
-    CURL* curl = curl_easy_init();
-    if (!curl) return false;
+    download::AddressProbe probe({.url = url,
+                                  .stallSeconds = m_settings.stallSeconds,
+                                  .caFile = m_settings.caFile,
+                                  .progress = &CMTCurlDownloader::CancelProgress,
+                                  .progressData = this,
+                                  .keepAlive = true});
+    if (!probe.Sent() || probe.result() != CURLE_OK) return false;
 
-    curl_slist* headers = curl_slist_append(nullptr, "Connection: keep-alive");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    download::CurlOptions options(curl);
-    options.Set(CURLOPT_URL, url.c_str())
-        .Set(CURLOPT_FOLLOWLOCATION, 1L)
-        .Set(CURLOPT_NOBODY, 1L)
-        .Set(CURLOPT_WRITEFUNCTION, &DiscardBody)
-        .Set(CURLOPT_CONNECTTIMEOUT, 60L);
-    download::SetGuardOptions(options, m_settings.stallSeconds, m_settings.caFile);
-    options.Set(CURLOPT_NOPROGRESS, 0L)
-        .Set(CURLOPT_XFERINFOFUNCTION, &CMTCurlDownloader::CancelProgress)
-        .Set(CURLOPT_XFERINFODATA, this);
-    if (options.result() != CURLE_OK || curl_easy_perform(curl) != CURLE_OK) {
-        curl_easy_cleanup(curl);
-        curl_slist_free_all(headers);
-        return false;
-    }
-
-    char* effective = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective && *effective) {
-        m_realUrl = effective;
+    const download::ProbeAnswer answer = probe.Answer();
+    if (!answer.finalUrl.empty()) {
+        m_realUrl = answer.finalUrl;
         const std::wstring wide = Utils::ToWide(m_realUrl, Utils::CP_UTF8_);
         UTILS_LOG(L"Download File real url %s", wide.c_str());
         m_expectedMd5 = Utils::UrlParentSegment(m_realUrl);
     }
-    curl_off_t length = -1;
-    long status = 0;
-    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status >= 200 && status <= 399) {
-        m_fileLength = static_cast<int64_t>(length);
-        UTILS_LOG(L"Download File Length %lld", static_cast<long long>(length));
+    if (answer.lengthCode == CURLE_OK && answer.StatusGood()) {
+        m_fileLength = answer.length;
+        UTILS_LOG(L"Download File Length %lld", static_cast<long long>(answer.length));
     }
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(headers);
     return !m_realUrl.empty() && m_fileLength > 255;
 }
 
@@ -206,12 +185,11 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode
     if (node->m_index != 0 && self->m_oneStream) {
         UTILS_LOG(L"part %d is left to the one stream", node->m_index);
         node->m_noRetry = true;
-        node->m_state = CURLE_RANGE_ERROR;
-        return node->m_state;
+        return node->Finish(CURLE_RANGE_ERROR);
     }
     if (!node->m_file.IsOpen()) {
-        node->m_state = kPartFileError;
-        return node->m_state;
+        node->m_state = RangeState::NoPartFile;
+        return node->Value();
     }
     // Start from what the part file really holds: a failed write may have
     // left less than was counted.
@@ -224,35 +202,24 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode
         self->m_hasher.HashFilePrefix(node->m_partPath, saved);
     }
     if (node->m_next > node->m_last) {
-        node->m_state = 0;
         node->m_file.Close();
-        return 0;
+        return node->Finish(CURLE_OK);
     }
 
     char range[64];
     std::snprintf(range, sizeof range, "%lld-%lld", static_cast<long long>(node->m_next),
                   static_cast<long long>(node->m_last));
-    CURL* curl = node->m_curl;
+    CURL* curl = node->m_curl.get();
     download::CurlOptions options(curl);
-    options.Set(CURLOPT_NOSIGNAL, 1L)
-        .Set(CURLOPT_URL, node->m_url.c_str())
-        .Set(CURLOPT_TIMEOUT, 0L)
-        .Set(CURLOPT_FOLLOWLOCATION, 1L)
-        .Set(CURLOPT_WRITEFUNCTION, &CMTCurlDownloader::WriteRange)
-        .Set(CURLOPT_WRITEDATA, node)
-        .Set(CURLOPT_HEADERFUNCTION, &CMTCurlDownloader::RangeHeader)
+    download::SetBodyOptions(options, node->m_url,
+                             {&CMTCurlDownloader::WriteRange, node, &CMTCurlDownloader::RangeProgress, self},
+                             kRangeStallSeconds, self->m_settings.caFile);
+    options.Set(CURLOPT_HEADERFUNCTION, &CMTCurlDownloader::RangeHeader)
         .Set(CURLOPT_HEADERDATA, node)
-        .Set(CURLOPT_NOPROGRESS, 0L)
-        .Set(CURLOPT_XFERINFOFUNCTION, &CMTCurlDownloader::RangeProgress)
-        .Set(CURLOPT_XFERINFODATA, self)
-        .Set(CURLOPT_FAILONERROR, 1L)
-        .Set(CURLOPT_CONNECTTIMEOUT, 60L);
-    download::SetGuardOptions(options, kRangeStallSeconds, self->m_settings.caFile);
-    options.Set(CURLOPT_RANGE, range);
+        .Set(CURLOPT_RANGE, range);
     if (options.result() != CURLE_OK) {
-        curl_easy_reset(curl);
-        node->m_state = options.result();
-        return node->m_state;
+        ResetForNextAttempt(curl);
+        return node->Finish(options.result());
     }
 
     node->m_answer = {};
@@ -281,47 +248,50 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode
         result = CURLE_OK;
     }
     if (result != CURLE_OK) {
-        LogCurlError(static_cast<CURLcode>(result));
+        DOWNLOAD_LOG_CURL_CODE(result);
     } else {
         UTILS_LOG(L"curl_easy_cleanup");
     }
-    curl_easy_reset(curl);
+    ResetForNextAttempt(curl);
     if (result == CURLE_OK) node->m_file.Close();
-    node->m_state = result;
-    return result;
+    return node->Finish(result);
 }
 
 size_t CMTCurlDownloader::WriteRange(char* data, size_t size, size_t count, void* context) {
-    auto* node = static_cast<DownloadPartNode*>(context);
-    if (!node->m_file.IsOpen() || !node->m_writer) return 0;
-    if (!node->m_judged && !node->m_owner->JudgeAnswer(node)) return 0;
-    if (node->m_index != 0 && node->m_owner->m_oneStream) {
-        node->m_refused = true;  // range 0 fetches everything now
-        return 0;
-    }
-    const int64_t offered = static_cast<int64_t>(size * count);
-    int64_t used = 0;
-    if (node->m_skip > 0) {
-        used = offered < node->m_skip ? offered : node->m_skip;
-        node->m_skip -= used;
-        if (used == offered) return static_cast<size_t>(offered);
-    }
-    const int64_t left = node->m_last - node->m_next + 1;
-    if (left <= 0) return 0;
-    const int64_t rest = offered - used;
-    const int64_t take = rest < left ? rest : left;
-    if (!node->m_writer->Append(data + used, static_cast<size_t>(take))) {
-        node->m_writeFailed = true;
-        return 0;
-    }
-    node->m_next += take;
-    node->m_downloaded += take;
-    return static_cast<size_t>(used + take);
+    return download::CurlCallback(size_t{0}, [&]() -> size_t {
+        auto* node = static_cast<DownloadPartNode*>(context);
+        if (!node->m_file.IsOpen() || !node->m_writer) return 0;
+        if (!node->m_judged && !node->m_owner->JudgeAnswer(node)) return 0;
+        if (node->m_index != 0 && node->m_owner->m_oneStream) {
+            node->m_refused = true;  // range 0 fetches everything now
+            return 0;
+        }
+        const int64_t offered = static_cast<int64_t>(size * count);
+        int64_t used = 0;
+        if (node->m_skip > 0) {
+            used = offered < node->m_skip ? offered : node->m_skip;
+            node->m_skip -= used;
+            if (used == offered) return static_cast<size_t>(offered);
+        }
+        const int64_t left = node->m_last - node->m_next + 1;
+        if (left <= 0) return 0;
+        const int64_t rest = offered - used;
+        const int64_t take = rest < left ? rest : left;
+        if (!node->m_writer->Append(data + used, static_cast<size_t>(take))) {
+            node->m_writeFailed = true;
+            return 0;
+        }
+        node->m_next += take;
+        node->m_downloaded += take;
+        return static_cast<size_t>(used + take);
+    });
 }
 
 size_t CMTCurlDownloader::RangeHeader(char* data, size_t size, size_t count, void* context) {
-    static_cast<DownloadPartNode*>(context)->m_answer.TakeHeaderLine(std::string_view(data, size * count));
-    return size * count;
+    return download::CurlCallback(size_t{0}, [&] {
+        static_cast<DownloadPartNode*>(context)->m_answer.TakeHeaderLine(std::string_view(data, size * count));
+        return size * count;
+    });
 }
 
 bool CMTCurlDownloader::JudgeAnswer(DownloadPartNode* node) {
@@ -376,26 +346,26 @@ void CMTCurlDownloader::LogVerdict(const DownloadPartNode& node) {
 }
 
 int CMTCurlDownloader::RangeProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    auto* self = static_cast<CMTCurlDownloader*>(context);
-    if (self->m_task.Cancelled()) return 1;  // destruction: end the range now
-    std::lock_guard<std::mutex> lock(self->m_mutex);
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    if (now <= self->m_lastProgressTime) return 0;
-    self->m_lastProgressTime = now;
-    double percent = 0.0;
-    if (self->m_fileLength >= 256) {
-        const bool oneStream = self->m_oneStream;
-        for (const auto& node : self->m_nodes) {
-            if (oneStream && node->m_index != 0) continue;
-            const int64_t held = node->m_downloaded;
-            if (held > 0) percent += static_cast<double>(held) * 100.0 / static_cast<double>(self->m_fileLength);
+    return download::CurlCallback(1, [&] {
+        auto* self = static_cast<CMTCurlDownloader*>(context);
+        if (self->m_task.Cancelled()) return 1;  // destruction: end the range now
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        if (!self->m_throttle.Due()) return 0;
+        double percent = 0.0;
+        if (self->m_fileLength >= 256) {
+            const bool oneStream = self->m_oneStream;
+            for (const auto& node : self->m_nodes) {
+                if (oneStream && node->m_index != 0) continue;
+                const int64_t held = node->m_downloaded;
+                if (held > 0) percent += static_cast<double>(held) * 100.0 / static_cast<double>(self->m_fileLength);
+            }
+            if (!self->m_nodes.empty() && percent > 100.0) return 0;
         }
-        if (!self->m_nodes.empty() && percent > 100.0) return 0;
-    }
-    if (percent - self->m_lastPercent < 1.0) return 0;
-    self->m_lastPercent = percent;
-    self->m_callback(DL_CODE_PROGRESS, percent / 100.0, L"");
-    return 0;
+        if (percent - self->m_lastPercent < 1.0) return 0;
+        self->m_lastPercent = percent;
+        self->m_callback(DL_CODE_PROGRESS, percent / 100.0, L"");
+        return 0;
+    });
 }
 
 int CMTCurlDownloader::CancelProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -422,8 +392,8 @@ void CMTCurlDownloader::WaitForFinish() {
     bool complete = true;
     for (size_t i = 0; i < parts; ++i) {
         const auto& node = m_nodes[i];
-        if (node->m_state != 0) {
-            if (complete) firstFailure = node->m_state;
+        if (node->m_state != RangeState::Done) {
+            if (complete) firstFailure = node->Value();
             complete = false;
         }
     }
@@ -451,7 +421,7 @@ void CMTCurlDownloader::WaitForFinish() {
         // Joining failed: reported like a failed range; nothing half-joined
         // stays at the package path.
         platform::DeleteFile(m_path);
-        firstFailure = kPartFileError;
+        firstFailure = download::kPartFileFailure;
     }
 
     FreeNodes();
@@ -526,9 +496,5 @@ bool CMTCurlDownloader::JoinParts(size_t parts) {
 }
 
 void CMTCurlDownloader::FreeNodes() {
-    for (auto& node : m_nodes) {
-        if (node->m_curl) curl_easy_cleanup(node->m_curl);
-        node->m_file.Close();
-    }
-    m_nodes.clear();
+    m_nodes.clear();  // each node closes its part file and cleans up its handle
 }

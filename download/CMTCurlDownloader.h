@@ -21,9 +21,12 @@
 // from the start task (1001, early 1004), the range threads (1002) and the
 // waiting thread (1003-1006).
 #include "download/CDownloader.h"
+#include "download/CurlHandles.h"
 #include "download/DigestVerdict.h"
 #include "download/EngineSettings.h"
+#include "download/ProgressThrottle.h"
 #include "download/RangeAnswer.h"
+#include "download/RangeState.h"
 #include "download/StageCallback.h"
 #include "download/StageTask.h"
 #include "download/StreamHasher.h"
@@ -50,13 +53,14 @@ public:
         platform::File m_file;           // part file, appending; closed once the range is done
         int64_t m_next = 0;              // absolute offset of the next byte to fetch
         int64_t m_last = 0;              // absolute offset of the range's last byte
-        CURL* m_curl = nullptr;          // reused for every attempt of the range
+        download::EasyHandle m_curl;     // reused for every attempt of the range
         std::string m_url;               // the real URL
         std::wstring m_partPath;
-        int32_t m_state = -1;            // -1 to fetch, -2 part file not opened, 0 done, else libcurl code
+        download::RangeState m_state = download::RangeState::ToFetch;
         std::atomic<int64_t> m_downloaded{0};  // bytes held for the range
-        // Ours: where the range starts, which part it is, and the writer of
-        // the running attempt.
+        // Ours: libcurl's code when the last attempt failed, where the range
+        // starts, which part it is, and the writer of the running attempt.
+        int32_t m_curlCode = 0;
         int64_t m_first = 0;
         int m_index = 0;
         download::StagedFileWriter* m_writer = nullptr;
@@ -69,6 +73,15 @@ public:
         int64_t m_skip = 0;       // body bytes still to drop before the first one kept
         bool m_refused = false;   // the answer could not be placed: nothing was written
         bool m_noRetry = false;   // another attempt would get the same answer
+
+        // Records how an attempt ended, 0 or libcurl's code, and returns it.
+        int32_t Finish(int32_t curlCode) {
+            m_state = curlCode == 0 ? download::RangeState::Done : download::RangeState::Failed;
+            m_curlCode = curlCode;
+            return curlCode;
+        }
+        // What the range is reported with (see download::RangeValue).
+        [[nodiscard]] int32_t Value() const { return download::RangeValue(m_state, m_curlCode); }
     };
 
     // Deletes the package file and both part files.
@@ -116,8 +129,8 @@ private:
     int64_t m_fileLength = -1;
     std::string m_expectedMd5;
     double m_lastPercent = 0.0;
-    std::mutex m_mutex;  // m_lastProgressTime, m_lastPercent
-    int64_t m_lastProgressTime = 0;
+    std::mutex m_mutex;  // m_throttle, m_lastPercent
+    download::ProgressThrottle m_throttle;
     // Range 0 took a whole-file answer: this run is one stream, the other
     // ranges are not fetched and not joined.
     std::atomic<bool> m_oneStream{false};

@@ -1,35 +1,16 @@
 #include "download/CurlClient.h"
 
+#include "download/AddressProbe.h"
+#include "download/CurlAddress.h"
+#include "download/CurlCallback.h"
+#include "download/CurlLog.h"
 #include "download/CurlOptions.h"
 #include "download/StagedFileWriter.h"
 #include "download/TransferOptions.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
-#include "utils/Convert.h"
 #include "utils/Format.h"
 #include "utils/Log.h"
-
-#include <ctime>
-
-namespace {
-
-const wchar_t kFileUrlPrefix[] = L"file:///";
-
-bool IsFileUrl(const std::wstring& url) { return url.rfind(kFileUrlPrefix, 0) == 0; }
-
-std::wstring CurlText(CURLcode code) { return Utils::ToWide(curl_easy_strerror(code), Utils::CP_ANSI); }
-
-}  // namespace
-
-// A macro so that the trace line names the calling function.
-#define LogCurlResult(code)                                                           \
-    do {                                                                              \
-        const int logged = (code);                                                    \
-        const std::wstring loggedText = CurlText(static_cast<CURLcode>(logged));      \
-        UTILS_LOG(L"error:%d:%s", logged, loggedText.c_str());                        \
-    } while (0)
-
-size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
 
 CurlClient::CurlClient(std::wstring url, std::wstring path, void* owner, ProgressFn progressFn,
                        EngineSettings settings)
@@ -49,21 +30,19 @@ std::wstring CurlClient::GetFilePath(bool part) const { return part ? m_path + L
 int32_t CurlClient::Start() {
     UTILS_LOG(L"start download");
     if (m_cancelled) {
-        LogCurlResult(CURLE_ABORTED_BY_CALLBACK);
+        DOWNLOAD_LOG_CURL_CODE(CURLE_ABORTED_BY_CALLBACK);
         UTILS_LOG(L"end download");
         return CURLE_ABORTED_BY_CALLBACK;
     }
     const std::wstring sidePath = GetFilePath(true);
-    // An address for libcurl, not a path the engine opens: a file address
-    // keeps the ANSI code page, any other is sent as UTF-8.
-    const std::string url = Utils::ToNarrow(m_url, IsFileUrl(m_url) ? Utils::CP_ANSI : Utils::CP_UTF8_);
+    const std::string url = download::CurlAddress(m_url);
 
     int32_t result = 0;
     Probe(url);
     platform::File side;
     if (m_fileLength < kCurlClientMinLength) {
         result = kCurlClientTooShort;
-    } else if (!(m_curl = curl_easy_init())) {
+    } else if (m_curl = download::NewEasyHandle(); !m_curl) {
         result = kCurlClientNoHandle;
     } else if (!side.Open(sidePath, platform::File::Mode::Append)) {
         result = kCurlClientSideFileError;
@@ -71,9 +50,8 @@ int32_t CurlClient::Start() {
         result = Transfer(sidePath, side);
     }
 
-    LogCurlResult(result);
-    curl_easy_cleanup(m_curl);
-    m_curl = nullptr;
+    DOWNLOAD_LOG_CURL_CODE(result);
+    m_curl.reset();
     side.Close();
 
     if (result == 0) {
@@ -93,10 +71,9 @@ int32_t CurlClient::Start() {
 
 void CurlClient::Probe(const std::string& url) {
     if (!m_realUrl.empty() && m_fileLength >= kCurlClientMinLength) return;
-    if (CURL* head = Head(url)) {
-        m_realUrl = GetRealUrl(head);
-        m_fileLength = GetDownloadFileLength(head);
-        curl_easy_cleanup(head);
+    if (const download::EasyHandle head{Head(url)}) {
+        m_realUrl = GetRealUrl(head.get());
+        m_fileLength = GetDownloadFileLength(head.get());
     } else {
         m_realUrl.clear();
         m_fileLength = GetDownloadFileLength(nullptr);
@@ -107,25 +84,20 @@ void CurlClient::Probe(const std::string& url) {
 }
 
 int32_t CurlClient::Transfer(const std::wstring& sidePath, platform::File& side) {
-    curl_slist* headers = curl_slist_append(nullptr, "Connection: keep-alive");
-    headers = curl_slist_append(headers, "Accept-Encoding: gzip, deflate");
-    curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(m_curl, CURLOPT_TCP_KEEPALIVE, 1L);
-    curl_easy_setopt(m_curl, CURLOPT_TCP_KEEPIDLE, 10L);
-    curl_easy_setopt(m_curl, CURLOPT_TCP_KEEPINTVL, 10L);
-    curl_easy_setopt(m_curl, CURLOPT_TIMEOUT, 0L);
+    CURL* curl = m_curl.get();
+    download::HeaderList headers;
+    headers.Append("Connection: keep-alive");
+    // Asked for but not decoded: the body is kept exactly as it arrives.
+    headers.Append("Accept-Encoding: gzip, deflate");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPIDLE, 10L);
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPINTVL, 10L);
 
-    download::CurlOptions options(m_curl);
-    options.Set(CURLOPT_URL, m_realUrl.c_str())
-        .Set(CURLOPT_FOLLOWLOCATION, 1L)
-        .Set(CURLOPT_WRITEFUNCTION, &CurlClient::WriteToSideFile)
-        .Set(CURLOPT_WRITEDATA, this)
-        .Set(CURLOPT_NOPROGRESS, 0L)
-        .Set(CURLOPT_XFERINFOFUNCTION, &CurlClient::ProgressCallback)
-        .Set(CURLOPT_XFERINFODATA, this)
-        .Set(CURLOPT_FAILONERROR, 1L)
-        .Set(CURLOPT_CONNECTTIMEOUT, 60L);
-    download::SetGuardOptions(options, m_settings.stallSeconds, m_settings.caFile);
+    download::CurlOptions options(curl);
+    download::SetBodyOptions(options, m_realUrl,
+                             {&CurlClient::WriteToSideFile, this, &CurlClient::ProgressCallback, this},
+                             m_settings.stallSeconds, m_settings.caFile);
 
     const int64_t saved = platform::FileSize(sidePath);
     m_resumeOffset = saved;
@@ -142,12 +114,11 @@ int32_t CurlClient::Transfer(const std::wstring& sidePath, platform::File& side)
         download::StagedFileWriter writer(side, &m_hasher);
         m_writer = &writer;
         m_writeFailed = false;
-        result = curl_easy_perform(m_curl);
+        result = curl_easy_perform(curl);
         // Bytes received before a failure are sound: keep them for the resume.
         if (!writer.Flush() && result == CURLE_OK) result = CURLE_WRITE_ERROR;
         m_writer = nullptr;
     }
-    curl_slist_free_all(headers);
 
     m_digest.clear();
     if (result == CURLE_OK) {
@@ -160,85 +131,69 @@ int32_t CurlClient::Transfer(const std::wstring& sidePath, platform::File& side)
 }
 
 size_t CurlClient::WriteToSideFile(char* data, size_t size, size_t count, void* context) {
-    auto* client = static_cast<CurlClient*>(context);
-    const size_t bytes = size * count;
-    if (!client->m_writer || client->m_writeFailed) return 0;
-    if (!client->m_writer->Append(data, bytes)) {
-        client->m_writeFailed = true;
-        return 0;  // libcurl ends the transfer with a write error
-    }
-    return bytes;
+    return download::CurlCallback(size_t{0}, [&]() -> size_t {
+        auto* client = static_cast<CurlClient*>(context);
+        const size_t bytes = size * count;
+        if (!client->m_writer || client->m_writeFailed) return 0;
+        if (!client->m_writer->Append(data, bytes)) {
+            client->m_writeFailed = true;
+            return 0;  // libcurl ends the transfer with a write error
+        }
+        return bytes;
+    });
 }
 
 int CurlClient::ProgressCallback(void* owner, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
-    auto* client = static_cast<CurlClient*>(owner);
-    if (client->m_cancelled) return 1;
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    if (now <= client->m_lastProgressTime) return 0;
-    client->m_lastProgressTime = now;
+    return download::CurlCallback(1, [&] {
+        auto* client = static_cast<CurlClient*>(owner);
+        if (client->m_cancelled) return 1;
+        if (!client->m_throttle.Due()) return 0;
 
-    curl_off_t bytesPerSecond = 0;
-    double speed = 0.0;
-    if (curl_easy_getinfo(client->m_curl, CURLINFO_SPEED_DOWNLOAD_T, &bytesPerSecond) == CURLE_OK) {
-        speed = static_cast<double>(bytesPerSecond);
-    }
-    double percent = 0.0;
-    if (client->m_fileLength > kCurlClientMinLength) {
-        percent = (static_cast<double>(dlnow) + static_cast<double>(client->m_resumeOffset)) /
-                  static_cast<double>(client->m_fileLength) * 100.0;
-    } else {
-        if (dlnow <= 0 || dltotal <= 0) return 0;
-        percent = static_cast<double>(dlnow) * 100.0 / static_cast<double>(dltotal);
-    }
-    if (percent == 0.0) return 0;
-    if (client->m_progressFn) client->m_progressFn(client->m_owner, speed, 0.0, percent);
-    if (dltotal != 0) {
-        UTILS_LOG_PLAIN(L" %dM %dM   progress:%f%%  speed:%f \n", static_cast<int>(dlnow / 1048576),
-                        static_cast<int>(dltotal / 1048576), static_cast<double>(static_cast<float>(percent)),
-                        static_cast<double>(static_cast<float>(speed / 1024.0)));
-    }
-    return 0;
+        curl_off_t bytesPerSecond = 0;
+        double speed = 0.0;
+        if (curl_easy_getinfo(client->m_curl.get(), CURLINFO_SPEED_DOWNLOAD_T, &bytesPerSecond) == CURLE_OK) {
+            speed = static_cast<double>(bytesPerSecond);
+        }
+        double percent = 0.0;
+        if (client->m_fileLength > kCurlClientMinLength) {
+            percent = (static_cast<double>(dlnow) + static_cast<double>(client->m_resumeOffset)) /
+                      static_cast<double>(client->m_fileLength) * 100.0;
+        } else {
+            if (dlnow <= 0 || dltotal <= 0) return 0;
+            percent = static_cast<double>(dlnow) * 100.0 / static_cast<double>(dltotal);
+        }
+        if (percent == 0.0) return 0;
+        if (client->m_progressFn) client->m_progressFn(client->m_owner, speed, 0.0, percent);
+        if (dltotal != 0) {
+            UTILS_LOG_PLAIN(L" %dM %dM   progress:%f%%  speed:%f \n", static_cast<int>(dlnow / 1048576),
+                            static_cast<int>(dltotal / 1048576), static_cast<double>(static_cast<float>(percent)),
+                            static_cast<double>(static_cast<float>(speed / 1024.0)));
+        }
+        return 0;
+    });
 }
 
 int CurlClient::ProbeProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<CurlClient*>(context)->m_cancelled ? 1 : 0;
 }
 
-void CurlClient::SetCommonOptions(download::CurlOptions& options) {
-    download::SetGuardOptions(options, m_settings.stallSeconds, m_settings.caFile);
-    options.Set(CURLOPT_NOPROGRESS, 0L)
-        .Set(CURLOPT_XFERINFOFUNCTION, &CurlClient::ProbeProgress)
-        .Set(CURLOPT_XFERINFODATA, this);
-}
-
-void CurlClient::SetHeadOptions(download::CurlOptions& options, const std::string& url) {
-    options.Set(CURLOPT_URL, url.c_str())
-        .Set(CURLOPT_FOLLOWLOCATION, 1L)
-        .Set(CURLOPT_NOBODY, 1L)
-        .Set(CURLOPT_WRITEFUNCTION, &DiscardBody)
-        .Set(CURLOPT_CONNECTTIMEOUT, 60L);
-    SetCommonOptions(options);
+download::ProbeRequest CurlClient::ProbeFor(const std::string& url) {
+    return {.url = url,
+            .stallSeconds = m_settings.stallSeconds,
+            .caFile = m_settings.caFile,
+            .progress = &CurlClient::ProbeProgress,
+            .progressData = this};
 }
 
 CURL* CurlClient::Head(const std::string& url) {
-    CURL* curl = curl_easy_init();
-    if (!curl) return nullptr;
-    download::CurlOptions options(curl);
-    SetHeadOptions(options, url);
-    int rc = options.result();
-    if (rc == CURLE_OK) {
-        rc = curl_easy_perform(curl);
-        if (rc != CURLE_OK) LogCurlResult(rc);
-    }
-    LogCurlResult(rc);
-    return curl;
+    download::AddressProbe probe(ProbeFor(url));
+    if (!probe.HasHandle()) return nullptr;
+    if (probe.Sent() && probe.result() != CURLE_OK) DOWNLOAD_LOG_CURL_CODE(probe.result());
+    DOWNLOAD_LOG_CURL_CODE(probe.result());
+    return probe.TakeHandle().release();
 }
 
-std::string CurlClient::GetRealUrl(CURL* curl) {
-    char* effective = nullptr;
-    if (!curl || curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) != CURLE_OK || !effective) return {};
-    return effective;
-}
+std::string CurlClient::GetRealUrl(CURL* curl) { return download::ReadAnswer(curl).finalUrl; }
 
 void CurlClient::ReportLengthFailure(long status) {
     std::wstring reason = Utils::FormatString(L"1.获取文件大小的状态码为=%ld；", status);
@@ -247,65 +202,43 @@ void CurlClient::ReportLengthFailure(long status) {
 }
 
 int64_t CurlClient::GetDownloadFileLength(CURL* curl) {
-    int64_t length = -1;
-    curl_off_t contentLength = -1;
-    const CURLcode lengthCode =
-        curl ? curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength) : CURLE_BAD_FUNCTION_ARGUMENT;
-    if (lengthCode == CURLE_OK) length = static_cast<int64_t>(contentLength);
-    LogCurlResult(lengthCode);
-    long status = 0;
-    const CURLcode statusCode =
-        curl ? curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) : CURLE_BAD_FUNCTION_ARGUMENT;
-    if (statusCode == CURLE_OK && status >= 200 && status <= 399) return length;
-    ReportLengthFailure(status);
+    const download::ProbeAnswer answer = download::ReadAnswer(curl);
+    DOWNLOAD_LOG_CURL_CODE(answer.lengthCode);
+    if (answer.StatusGood()) return answer.length;
+    ReportLengthFailure(answer.status);
     return -1;
 }
 
 int64_t CurlClient::GetDownloadFileLength_Str(const std::string& url) {
-    int64_t length = -1;
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        LogCurlResult(CURLE_OK);
-        return length;
+    download::ProbeRequest request = ProbeFor(url);
+    request.followRedirects = false;
+    request.headersInBody = true;
+    download::AddressProbe probe(request);
+    if (!probe.HasHandle()) {
+        DOWNLOAD_LOG_CURL_CODE(CURLE_OK);
+        return -1;
     }
-    download::CurlOptions options(curl);
-    options.Set(CURLOPT_URL, url.c_str())
-        .Set(CURLOPT_HEADER, 1L)
-        .Set(CURLOPT_NOBODY, 1L)
-        .Set(CURLOPT_WRITEFUNCTION, &DiscardBody)
-        .Set(CURLOPT_CONNECTTIMEOUT, 60L);
-    SetCommonOptions(options);
-    int rc = options.result();
-    if (rc == CURLE_OK) {
-        (void)curl_easy_perform(curl);
-        curl_off_t contentLength = -1;
-        if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength) == CURLE_OK) {
-            length = static_cast<int64_t>(contentLength);
-        }
-        long status = 0;
-        rc = curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        // 400 counts as good here, unlike the handle variant.
-        if (rc != CURLE_OK || status < 200 || status > 400) ReportLengthFailure(status);
+    if (!probe.Sent()) {
+        DOWNLOAD_LOG_CURL_CODE(probe.result());
+        return -1;
     }
-    LogCurlResult(rc);
-    curl_easy_cleanup(curl);
-    return length;
+    // The transfer's own result is not looked at: the status tells.
+    const download::ProbeAnswer answer = probe.Answer();
+    // 400 counts as good here, unlike the handle variant.
+    if (!answer.StatusGood(400)) ReportLengthFailure(answer.status);
+    DOWNLOAD_LOG_CURL_CODE(answer.statusCode);
+    return answer.length;
 }
 
 std::string CurlClient::GetRealUrl_Str(const std::string& url) {
     std::string result;
-    if (CURL* curl = curl_easy_init()) {
-        download::CurlOptions options(curl);
-        SetHeadOptions(options, url);
-        if (options.result() == CURLE_OK) {
-            const CURLcode rc = curl_easy_perform(curl);
-            if (rc != CURLE_OK) {
-                LogCurlResult(rc);
-            } else {
-                result = GetRealUrl(curl);
-            }
+    download::AddressProbe probe(ProbeFor(url));
+    if (probe.Sent()) {
+        if (probe.result() != CURLE_OK) {
+            DOWNLOAD_LOG_CURL_CODE(probe.result());
+        } else {
+            result = probe.Answer().finalUrl;
         }
-        curl_easy_cleanup(curl);
     }
     return result.empty() ? url : result;
 }

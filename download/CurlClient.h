@@ -10,7 +10,10 @@
 // owner's worker thread, one transfer at a time. Cancel() may be called from
 // any thread. A failed Start() leaves the side file for the next Start() to
 // resume; destruction removes it.
+#include "download/CurlHandles.h"
+#include "download/DiscardBody.h"  // named with the client, kept reachable through it
 #include "download/EngineSettings.h"
+#include "download/ProgressThrottle.h"
 #include "download/StreamHasher.h"
 #include "platform/Curl.h"
 
@@ -24,7 +27,7 @@ class File;
 }
 
 namespace download {
-class CurlOptions;
+struct ProbeRequest;
 class StagedFileWriter;
 }
 
@@ -33,9 +36,6 @@ inline constexpr int32_t kCurlClientSideFileError = -996;  // the side file coul
 inline constexpr int32_t kCurlClientNoHandle = -997;       // no easy handle could be created
 inline constexpr int32_t kCurlClientTooShort = -998;       // no length of at least 1 MiB
 inline constexpr int64_t kCurlClientMinLength = 1048576;
-
-// libcurl write function that drops the body (body-less requests).
-size_t DiscardBody(char* data, size_t size, size_t count, void* context);
 
 class CurlClient {
 public:
@@ -79,11 +79,8 @@ public:
 private:
     static size_t WriteToSideFile(char* data, size_t size, size_t count, void* client);
     static int ProbeProgress(void* client, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
-    // Options every request of this client shares: redirect limit, stall
-    // abort, cancellation, no signals.
-    void SetCommonOptions(download::CurlOptions& options);
-    // The probe that follows redirects without a body (Head, GetRealUrl_Str).
-    void SetHeadOptions(download::CurlOptions& options, const std::string& url);
+    // A body-less request of this client: its guard options and cancellation.
+    [[nodiscard]] download::ProbeRequest ProbeFor(const std::string& url);
     void ReportLengthFailure(long status);
     void Probe(const std::string& url);
     [[nodiscard]] int32_t Transfer(const std::wstring& sidePath, platform::File& side);
@@ -91,11 +88,11 @@ private:
     std::wstring m_url;
     std::wstring m_path;
     void* m_owner;
-    CURL* m_curl = nullptr;
+    download::EasyHandle m_curl;  // of the running transfer
     ProgressFn m_progressFn;
     int64_t m_fileLength = -1;
     int64_t m_resumeOffset = -1;
-    int64_t m_lastProgressTime = 0;
+    download::ProgressThrottle m_throttle;
     std::atomic<bool> m_cancelled{false};
     std::string m_realUrl;
 

@@ -1,11 +1,12 @@
 #pragma once
-// Options that every transfer of the engine carries, whatever the request:
-// a redirect loop must end, a stalled connection must not hang the installer
-// (the user cannot close the window while a download runs), no transfer may
-// raise signals in a multi-threaded process, and TLS certificates and host
-// names are always verified.
+// Options of the engine's transfers. Every transfer carries the guard
+// options, whatever the request: a redirect loop must end, a stalled
+// connection must not hang the installer (the user cannot close the window
+// while a download runs), no transfer may raise signals in a multi-threaded
+// process, and TLS certificates and host names are always verified. A
+// transfer that fetches a body (the single-stream client's GET, a range of
+// the multi-part downloader) carries the body options besides.
 #include "download/CurlOptions.h"
-#include "platform/Text.h"
 
 #include <string>
 
@@ -16,15 +17,23 @@ inline constexpr long kMaxRedirects = 30;
 // A transfer moving less than 1 byte per second for `stallSeconds` fails with
 // code 28. A non-empty `caFile` replaces the system's trusted authorities
 // (libcurl copies the path, in UTF-8).
-inline void SetGuardOptions(CurlOptions& options, long stallSeconds, const std::wstring& caFile = {}) {
-    if (!caFile.empty()) options.Set(CURLOPT_CAINFO, platform::WideToUtf8(caFile).c_str());
-    options.Set(CURLOPT_NOSIGNAL, 1L)
-        .Set(CURLOPT_MAXREDIRS, kMaxRedirects)
-        .Set(CURLOPT_LOW_SPEED_LIMIT, 1L)
-        .Set(CURLOPT_LOW_SPEED_TIME, stallSeconds)
-        .Set(CURLOPT_SSL_VERIFYPEER, 1L)
-        .Set(CURLOPT_SSL_VERIFYHOST, 2L)
-        .Set(CURLOPT_BUFFERSIZE, 256L * 1024L);
-}
+void SetGuardOptions(CurlOptions& options, long stallSeconds, const std::wstring& caFile = {});
+
+// Where a fetched body goes and who hears of its progress; the progress
+// function also cancels (libcurl ends the transfer with 42 when it answers
+// non-zero) and is called at least once a second in every phase.
+struct BodyCallbacks {
+    curl_write_callback write = nullptr;
+    void* writeData = nullptr;
+    curl_xferinfo_callback progress = nullptr;
+    void* progressData = nullptr;
+};
+
+// The address, followed through redirects; no limit on the whole transfer
+// (the stall guard ends a dead one); an answer of 400 or more fails it with
+// 22 before any byte is written; 60 seconds to connect; then the guard
+// options.
+void SetBodyOptions(CurlOptions& options, const std::string& url, const BodyCallbacks& callbacks, long stallSeconds,
+                    const std::wstring& caFile);
 
 }  // namespace download

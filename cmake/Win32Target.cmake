@@ -4,8 +4,8 @@
 enable_language(RC)
 add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0601 NOMINMAX)
 # The Linux displays, their tests and tools, and the Linux-only tools stay
-# out of this build.
-list(APPEND ZX_SKIP skinview sdl windowing e2e skin-view
+# out of this build (tests/e2e registers only its Windows scenarios here).
+list(APPEND ZX_SKIP skinview sdl windowing skin-view
      ui-screenshots testdisplay fuzz)
 include(${CMAKE_CURRENT_LIST_DIR}/Win32Libraries.cmake)
 # Tests run their programs under Wine (the cross-compiling emulator); they

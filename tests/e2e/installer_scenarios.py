@@ -7,12 +7,20 @@ analytics endpoint. Each scenario checks what the user sees (the page
 reached and the prompts' texts, read from the inspection file), what was
 installed, the installation records, and the analytics records received.
 
+A Windows build of the installer (PROGRAM ending in .exe, with the
+Windows build of the package) runs under Wine on the private X server; its
+Wine prefix is the machine, whose registry holds the records. With
+--wine-prefix the runs share one prefix (made on first use), taking turns:
+each begins by taking the product's traces of the one before away.
+
 Usage: installer_scenarios.py --installer PROGRAM --package PACKAGE
-                              --workdir DIR [--display x11|wayland] SCENARIO
+                              --workdir DIR [--display x11|wayland]
+                              [--wine-prefix DIR] SCENARIO
 Exit status 0 when the scenario passed, 1 when it failed, 77 when it
 cannot run here (the reason is printed)."""
 
 import argparse
+import contextlib
 import os
 import re
 import shutil
@@ -23,9 +31,10 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from installer_session import (MAIN_TITLE, PRODUCT_EXE, PRODUCT_ID, PROGRESS_START, PROGRESS_TEXT, PROMPT_TITLE,  # noqa: E402
                                RUNNING_TEXT, TIP_CAPTION, Collector, DisplayUnavailable, DownloadServer, Installer,
-                               RunningProduct, Sandbox, ScenarioFailure, WaylandDisplay, XDisplay, check,
-                               event_names, install_package_directly, read_ini, read_text, task_reasons,
-                               toplevels_from_protocol_log, wait_for, watch_product_starts)
+                               RunningProduct, Sandbox, ScenarioFailure, WaylandDisplay, WinePrefix, WineSandbox,
+                               XDisplay,
+                               check, event_names, install_package_directly, read_ini, task_reasons,
+                               toplevels_from_protocol_log)
 
 SKIP = 77
 PACKAGE_MESSAGE = "Zorvix视频转换器 安装完成"  # the demo package's Message= line
@@ -43,25 +52,50 @@ class Skip(Exception):
 
 
 class Run:
-    """One scenario's surroundings: its folder, the servers, the display."""
+    """One scenario's surroundings: its folder, the servers, the display.
+    Under Wine one X server serves the whole run, since the Wine server's
+    desktop stays on the display it first met; the run ends every process
+    of the prefix before that display goes."""
 
     def __init__(self, options, name):
         self.options = options
         self.name = name
+        self.windows = options.installer.lower().endswith(".exe")
         # A scenario's files stay after it for a look; the next run starts afresh.
         self.workdir = os.path.abspath(os.path.join(options.workdir, name))
         if os.path.lexists(self.workdir):
             shutil.rmtree(self.workdir)
         os.makedirs(self.workdir)
-        self.sandbox = Sandbox(os.path.join(self.workdir, "sandbox"))
+        root = os.path.join(self.workdir, "sandbox")
+        self.sandbox = WineSandbox(root, options.installer, options.wine_prefix) if self.windows else Sandbox(root)
         self.product_log = self.sandbox.path("product-starts.log")
+        self.wine_display = None
+
+    def __enter__(self):
+        if self.windows:
+            self.wine_display = XDisplay().__enter__()
+            self.sandbox.use_display(self.wine_display)
+            self.sandbox.reset()
+        return self
+
+    def __exit__(self, *exc):
+        if self.windows:
+            self.sandbox.wine.stop()
+            self.wine_display.__exit__(*exc)
 
     def display(self):
         """A fresh private desktop of the kind the run asked for; a Wayland
         compositor listens in the sandbox's runtime folder, as a user's does."""
+        if self.windows:
+            return contextlib.nullcontext(self.wine_display)
         if self.options.display == "wayland":
             return WaylandDisplay(self.sandbox.runtime)
         return XDisplay()
+
+    def windows_skip(self, reason):
+        """A scenario that Wine cannot carry says why and skips."""
+        if self.windows:
+            raise Skip(reason)
 
     def server(self, limit_rate=None):
         return DownloadServer(os.path.join(self.workdir, "nginx"), self.options.package, limit_rate)
@@ -81,7 +115,7 @@ def default_folder(installer, sandbox):
     shown = installer.control("installDirEdit")["text"]
     check(shown in sandbox.default_folders(),
           f"the proposed folder {shown!r} is none of {sandbox.default_folders()}")
-    if not shown.startswith(sandbox.root + os.sep):
+    if not sandbox.owns(shown):
         raise Skip(f"the proposed folder {shown} lies outside the test's sandbox "
                    "(an account that is not an administrator running as root); not installing there")
     return shown
@@ -127,27 +161,42 @@ def finish_installation(installer):
 
 
 def check_installed(run, folder, desktop=True, quick_launch=True):
+    """The product's files in `folder` (as the installer names it), the
+    records, set.ini and the shortcuts asked for (where the package makes
+    any)."""
     sandbox = run.sandbox
+    join = sandbox.paths.join
+    on_disk = sandbox.disk_path(folder)
     for name in (PRODUCT_EXE, "uninst.ep", "set.ini"):
-        check(os.path.isfile(os.path.join(folder, name)), f"{name} is not in {folder}")
+        check(os.path.isfile(os.path.join(on_disk, name)), f"{name} is not in {folder}")
     check(sandbox.registry("InstallPath") == folder,
           f"InstallPath is {sandbox.registry('InstallPath')!r}, not {folder!r}")
-    check(sandbox.registry("UnInstallEp") == os.path.join(folder, "uninst.ep"),
+    check(sandbox.registry("UnInstallEp") == join(folder, "uninst.ep"),
           f"UnInstallEp is {sandbox.registry('UnInstallEp')!r}")
-    settings = read_ini(os.path.join(folder, "set.ini"))
+    settings = read_ini(os.path.join(on_disk, "set.ini"))
     install = settings.get("Install", {})
     check(install.get("APPStore") == os.path.basename(run.options.installer), f"set.ini [Install] is {install}")
     check(install.get("AppName") == PRODUCT_ID, f"set.ini [Install] is {install}")
     check(re.fullmatch(r"[0-9A-Fa-f]{32}", install.get("DeviceID", "")), f"set.ini [Install] is {install}")
-    analytics_ini = os.path.join(sandbox.product_data_folder(), "TVAnalytics.ini")
+    analytics_ini = join(sandbox.product_data_folder(), "TVAnalytics.ini")
     check(install.get("TVAnalyticsIni") == analytics_ini, f"set.ini [Install] is {install}")
-    update = read_ini(analytics_ini).get("Init", {}).get("UpdateTime", "")
+    update = read_ini(sandbox.disk_path(analytics_ini)).get("Init", {}).get("UpdateTime", "")
     check(re.fullmatch(r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d", update), f"TVAnalytics.ini UpdateTime is {update!r}")
     check(settings.get("Uninstall", {}).get("IsOverride") == "true", f"set.ini [Uninstall] is {settings}")
-    entry = os.path.join(sandbox.home, "Desktop", PRODUCT_ID + ".desktop")
-    link = os.path.join(sandbox.home, ".local", "bin", PRODUCT_ID)
-    check(os.path.isfile(entry) == desktop, f"the desktop entry {'is missing' if desktop else 'was made'}")
-    check(os.path.islink(link) == quick_launch, f"the launcher link {'is missing' if quick_launch else 'was made'}")
+    made = sandbox.shortcuts()
+    if made is not None:
+        entry, link = made
+        check(entry == desktop, f"the desktop entry {'is missing' if desktop else 'was made'}")
+        check(link == quick_launch, f"the launcher link {'is missing' if quick_launch else 'was made'}")
+
+
+def check_download_failure_report(records):
+    """One failed attempt sends one full report of why (the cache disk, its
+    rights, the server's answer) among the downloader's own."""
+    reports = task_reasons(records, "下载失败原因")
+    full = [r for r in reports if re.fullmatch(
+        r"1\.code=-?\d+；2\.msg=.*；3\.缓存磁盘容量=\d+\.\d\dG；4\.缓存读写权限=可读；5\.服务器连接状态code=-?\d+", r or "")]
+    check(len(full) == 1, f"the download failure reports are {reports}")
 
 
 def check_analytics(collector, expected):
@@ -163,8 +212,11 @@ def check_analytics(collector, expected):
     return records
 
 
-def product_starts(run):
-    return read_text(run.product_log)
+def check_product_started(watch, folder):
+    """The product started once, from `folder` and in it."""
+    starts = watch.wait_started(30)
+    check(starts == [(folder, folder)], f"the product started (program folder, working folder) as {starts}, "
+                                        f"not once from and in {folder}")
 
 
 def close_with_question(installer):
@@ -187,14 +239,11 @@ def fresh_default_install(run):
             finish_installation(installer)
             check(not installer.control("backBtn")["visible"], "the back button shows on the finish page")
             check_installed(run, folder)
-            watch_product_starts(folder)
-            installer.click("openProduceBtn")
-            status = installer.wait_exit(30)
-            check(status == 0, f"the installer ended with status {status}, not 0")
-        starts = wait_for(lambda: product_starts(run) if "installed in" in product_starts(run) else None, 30,
-                          what="the product to start")
-        check(f"started in {folder}\n" in starts and f"installed in {folder}\n" in starts,
-              f"the product started as: {starts!r}")
+            with run.sandbox.product_watch(run.sandbox.disk_path(folder), run.product_log) as watch:
+                installer.click("openProduceBtn")
+                status = installer.wait_exit(30)
+                check(status == 0, f"the installer ended with status {status}, not 0")
+                check_product_started(watch, folder)
         check(server.package_requests().count(("GET", 200)) == 1,
               f"the package was fetched as {server.package_requests()}")
         check_analytics(collector, [(CLICK, "立即安装"), *ATTEMPT_EVENTS, (CLICK, "立即体验")])
@@ -204,7 +253,7 @@ def custom_folder(run):
     """The custom page: a folder with Chinese characters and a space typed
     into the field, the quick-launch entry switched off; the product goes
     into that folder's ZXZaduvEzerir sub-folder."""
-    parent = run.sandbox.path("我的软件", "视频 工具")
+    parent = run.sandbox.installer_path(run.sandbox.path("我的软件", "视频 工具"))
     with Collector() as collector, run.server() as server, run.display() as display:
         with run.installer(display, server, collector) as installer:
             installer.wait_page(0)
@@ -217,12 +266,15 @@ def custom_folder(run):
             installer.click("createQSCb")
             installer.click("customeInstallBtn")
             finish_installation(installer)
-            folder = os.path.join(parent, PRODUCT_ID)
+            folder = run.sandbox.paths.join(parent, PRODUCT_ID)
             check_installed(run, folder, desktop=True, quick_launch=False)
-            # On the finish page the close button ends the installer at once.
-            installer.click("closebtn")
-            check(installer.wait_exit(30) == 0, "the close button on the finish page did not end the installer")
-        check(product_starts(run) == "", "the product was started without being asked for")
+            # On the finish page the close button ends the installer at once,
+            # without starting the product.
+            with run.sandbox.product_watch(run.sandbox.disk_path(folder), run.product_log) as watch:
+                installer.click("closebtn")
+                check(installer.wait_exit(30) == 0, "the close button on the finish page did not end the installer")
+                time.sleep(1)  # what the product's start would take
+                check(watch.starts() == [], f"the product was started without being asked for: {watch.starts()}")
         check_analytics(collector, [(CLICK, "自定义安装"), (CLICK, "自定义安装_立即安装"), *ATTEMPT_EVENTS])
 
 
@@ -230,14 +282,15 @@ def earlier_installation(run, modes=""):
     """An installation left by an earlier run: the package's files and the
     registry's InstallPath; a marker file on the uninstaller's list shows
     whether the uninstaller ran."""
-    folder = run.sandbox.path("installed", PRODUCT_ID)
-    install_package_directly(run.options.package, folder, run.sandbox, modes)
-    marker = os.path.join(folder, "earlier-version.dat")
+    sandbox = run.sandbox
+    folder = sandbox.installer_path(sandbox.path("installed", PRODUCT_ID))
+    install_package_directly(run.options.package, folder, sandbox, modes)
+    marker = sandbox.path("installed", PRODUCT_ID, "earlier-version.dat")
     with open(marker, "w") as f:
         f.write("left by the earlier version\n")
-    with open(os.path.join(folder, "install.lst"), "a") as f:
-        f.write(marker + "\n")
-    run.sandbox.write_registry("InstallPath", folder)
+    with open(sandbox.path("installed", PRODUCT_ID, "install.lst"), "a", encoding="utf-8") as f:
+        f.write(sandbox.installer_path(marker) + "\n")
+    sandbox.write_registry("InstallPath", folder)
     return folder, marker
 
 
@@ -245,15 +298,12 @@ def installed_open_product(run):
     """The product is installed: the prompt's 打开软件 opens it and the
     installer ends without downloading anything."""
     folder, _ = earlier_installation(run)
-    watch_product_starts(folder)
-    with Collector() as collector, run.server() as server, run.display() as display:
+    with Collector() as collector, run.server() as server, run.display() as display, \
+            run.sandbox.product_watch(run.sandbox.disk_path(folder), run.product_log) as watch:
         with run.installer(display, server, collector) as installer:
             installer.answer_prompt("cancelBtn", okBtn="安装最新版本", cancelBtn="打开软件")
             check(installer.wait_exit(30) == 0, "the installer did not end with status 0")
-        starts = wait_for(lambda: product_starts(run) if "installed in" in product_starts(run) else None, 30,
-                          what="the product to start")
-        check(f"started in {folder}\n" in starts and f"installed in {folder}\n" in starts,
-              f"the product started as: {starts!r}")
+        check_product_started(watch, folder)
         check(server.package_requests() == [], f"the package was fetched: {server.package_requests()}")
         check_analytics(collector, [])
 
@@ -397,10 +447,30 @@ def download_retry(run):
         check(got == [(CLICK, "立即安装"), (VIEW, "安装中"), (TASK, "下载器启动"), (TASK, "开始下载大包"),
                       (VIEW, "安装中"), (TASK, "开始下载大包"), (TASK, "大包下载完毕"), (TASK, "安装成功")],
               f"analytics records {event_names(records)}")
-        reports = task_reasons(records, "下载失败原因")
-        full = [r for r in reports if re.fullmatch(
-            r"1\.code=-?\d+；2\.msg=.*；3\.缓存磁盘容量=\d+\.\d\dG；4\.缓存读写权限=可读；5\.服务器连接状态code=-?\d+", r or "")]
-        check(len(full) == 1, f"the download failure reports are {reports}")
+        check_download_failure_report(records)
+
+
+def download_failure_later(run):
+    """The package is missing on the server: the download fails, the retry
+    prompt's 稍后再试 goes back to the welcome page with nothing installed,
+    and the close button then asks before the installer ends."""
+    with Collector() as collector, run.server() as server, run.display() as display:
+        server.withhold_package()
+        with run.installer(display, server, collector) as installer:
+            installer.wait_page(0)
+            installer.click("defaultInstallBtn")
+            installer.answer_prompt("cancelBtn", okBtn="重新安装", cancelBtn="稍后再试")
+            installer.wait_page(0)
+            check(installer.control("defaultInstallBtn")["enabled"], "立即安装 is not usable after 稍后再试")
+            close_with_question(installer)
+        requests = server.package_requests()
+        check(requests and all(status == 404 for _, status in requests), f"the package was fetched as {requests}")
+        check(run.sandbox.registry("InstallPath") is None, "an installation was recorded")
+        records = collector.records()
+        got = [e for e in event_names(records) if e != (TASK, "下载失败原因")]
+        check(got == [(CLICK, "立即安装"), (VIEW, "安装中"), (TASK, "下载器启动"), (TASK, "开始下载大包")],
+              f"analytics records {event_names(records)}")
+        check_download_failure_report(records)
 
 
 def package_failure(run, mode, text, code):
@@ -533,6 +603,7 @@ SCENARIOS = {
     "disk_nearly_full": disk_nearly_full,
     "no_network": no_network,
     "download_retry": download_retry,
+    "download_failure_later": download_failure_later,
     "package_failure_state": lambda run: package_failure(run, "fail", "安装包安装失败", 0),
     "package_failure_error": lambda run: package_failure(run, "error", "磁盘空间不足", 1000),
     "alt_f4": alt_f4,
@@ -548,12 +619,20 @@ def main():
     parser.add_argument("--package", required=True)
     parser.add_argument("--workdir", required=True)
     parser.add_argument("--display", choices=("x11", "wayland"), default="x11")
+    parser.add_argument("--wine-prefix", help="a Wine prefix shared by the runs of a Windows build")
     parser.add_argument("scenario", choices=sorted(SCENARIOS))
     options = parser.parse_args()
     options.installer = os.path.abspath(options.installer)
     options.package = os.path.abspath(options.package)
     if not XDisplay.available():
         print("SKIPPED: Xvfb and xdotool are needed to drive the installer's window")
+        return SKIP
+    windows = options.installer.lower().endswith(".exe")
+    if windows and options.display != "x11":
+        print("SKIPPED: Wine draws Windows' windows on an X display only")
+        return SKIP
+    if windows and not os.access(WinePrefix.loader_for(options.installer), os.X_OK):
+        print(f"SKIPPED: the Wine loader {WinePrefix.loader_for(options.installer)} is not installed")
         return SKIP
     if options.display == "wayland" and not WaylandDisplay.available():
         print("SKIPPED: weston, weston-debug and xwininfo are needed for a Wayland desktop")
@@ -563,7 +642,8 @@ def main():
         return SKIP
     started = time.monotonic()
     try:
-        SCENARIOS[options.scenario](Run(options, options.scenario))
+        with Run(options, options.scenario) as run:
+            SCENARIOS[options.scenario](run)
     except (Skip, DisplayUnavailable) as reason:
         print(f"SKIPPED: {reason}")
         return SKIP

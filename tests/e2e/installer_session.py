@@ -7,13 +7,18 @@ its windows and finds what to click.
 
 Used by the scenarios in this folder and by scripts/demo.sh."""
 
+import getpass
 import json
+import ntpath
 import os
+import posixpath
 import re
 import shutil
 import signal
 import subprocess
 import sys
+import threading
+import time
 import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -56,7 +61,15 @@ def check(condition, message):
 
 class Sandbox:
     """A folder that stands in for the user's home, configuration, data,
-    roaming application data and runtime folders. Wiped when created."""
+    roaming application data and runtime folders. Wiped when created.
+
+    The scenarios see the installer's machine through it, so that one
+    scenario serves both targets: paths as the installer names them
+    (`paths`, `installer_path`) and where they lie on this disk
+    (`disk_path`), the installation records, running a program of the
+    target, and watching the product start."""
+
+    paths = posixpath  # how the installer joins its paths
 
     def __init__(self, root):
         self.root = os.path.abspath(root)
@@ -73,6 +86,34 @@ class Sandbox:
 
     def path(self, *parts):
         return os.path.join(self.root, *parts)
+
+    # The installer's paths and this disk's are the same on Linux.
+    def installer_path(self, path):
+        return path
+
+    def disk_path(self, path):
+        return path
+
+    def owns(self, path):
+        """Whether a path the installer names lies inside this test's world."""
+        return self.disk_path(path).startswith(self.root + os.sep)
+
+    def reset(self):
+        """Nothing to undo: every run starts with a fresh sandbox."""
+
+    def run_program(self, args, env, timeout=120):
+        """Runs a program of the installer's target to its end."""
+        return subprocess.run(args, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=timeout)
+
+    def shortcuts(self):
+        """(desktop entry made, quick-launch link made) by the demo package."""
+        entry = os.path.join(self.home, "Desktop", PRODUCT_ID + ".desktop")
+        link = os.path.join(self.home, ".local", "bin", PRODUCT_ID)
+        return os.path.isfile(entry), os.path.islink(link)
+
+    def product_watch(self, folder, log):
+        return ProductStartRecorder(folder, log)
 
     def env(self, **extra):
         """The environment the installer runs in: nothing of the real user's
@@ -119,29 +160,29 @@ class Sandbox:
 
     def staged_analytics(self):
         """Records the tracker kept for a later run (it could not send them)."""
-        path = os.path.join(self.data, "TVLocal", PRODUCT_ID + ".downloader",
-                            PRODUCT_ID + ".downloader_TVSStaging.txt")
-        records = []
-        try:
-            with open(path, encoding="utf-8") as f:
-                for line in f:
-                    if line.strip():
-                        records.append(json.loads(line))
-        except FileNotFoundError:
-            pass
-        return records
+        return read_jsonl(os.path.join(self.data, "TVLocal", PRODUCT_ID + ".downloader",
+                                       PRODUCT_ID + ".downloader_TVSStaging.txt"))
 
 
 class WinePrefix:
     """A Wine prefix for a Windows build of the installer (its architecture
     read from the program file), made ready by scripts/wine-prefix.sh (the
     skins' faces mapped). Windows programs see the Linux file system as
-    drive Z:."""
+    drive Z: and the prefix's drive_c as C:."""
 
     def __init__(self, path, program):
         self.path = os.path.abspath(path)
         self.arch = self.program_arch(program)
-        self.loader = "/usr/lib/wine/wine64" if self.arch == "x86_64" else "/usr/lib/wine/wine"
+        self.loader = self.loader_for(program)
+        self.drive_c = os.path.join(self.path, "drive_c")
+        # Wine names the profile after the account it runs under.
+        self.user = getpass.getuser()
+
+    @classmethod
+    def loader_for(cls, program):
+        """The Wine loader of the program's architecture (Debian's `wine`
+        launcher picks the 32-bit one whenever it is installed)."""
+        return "/usr/lib/wine/wine64" if cls.program_arch(program) == "x86_64" else "/usr/lib/wine/wine"
 
     @staticmethod
     def program_arch(program):
@@ -154,7 +195,14 @@ class WinePrefix:
         return "x86_64" if machine == 0x8664 else "i686"
 
     def prepare(self):
-        result = subprocess.run([os.path.join(ROOT, "scripts", "wine-prefix.sh"), self.arch, self.path],
+        # wineboot links the profile's Desktop, Documents ... to the HOME it
+        # sees: a home of the prefix's own keeps them out of the real one.
+        home = self.path + "-home"
+        os.makedirs(home, exist_ok=True)
+        env = {**os.environ, "HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+               "XDG_DATA_HOME": os.path.join(home, ".local", "share")}
+        env.pop("XDG_DESKTOP_DIR", None)
+        result = subprocess.run([os.path.join(ROOT, "scripts", "wine-prefix.sh"), self.arch, self.path], env=env,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         check(result.returncode == 0, f"the Wine prefix {self.path} could not be made ready:\n{result.stdout}")
         return self
@@ -164,9 +212,12 @@ class WinePrefix:
                 "WINELOADER": self.loader, "WINEDEBUG": os.environ.get("WINEDEBUG", "-all"),
                 "WINEDLLOVERRIDES": "mscoree,mshtml,winemenubuilder.exe,winedbg.exe=d"}
 
-    @staticmethod
-    def windows_path(path):
-        return "Z:" + os.path.abspath(path).replace("/", "\\")
+    def windows_path(self, path):
+        """How a Windows program of this prefix names a Linux path."""
+        path = os.path.abspath(path)
+        if path == self.drive_c or path.startswith(self.drive_c + os.sep):
+            return "C:" + (path[len(self.drive_c):] or "/").replace("/", "\\")
+        return "Z:" + path.replace("/", "\\")
 
     def linux_path(self, path):
         """Where a Windows path of this prefix lies on the Linux side."""
@@ -174,20 +225,37 @@ class WinePrefix:
         if drive == "Z:":
             return rest or "/"
         if drive == "C:":
-            return os.path.join(self.path, "drive_c") + rest
+            return self.drive_c + rest
         raise ScenarioFailure(f"{path} is on no drive this prefix maps")
+
+    def profile(self, *parts):
+        """A folder of the account's profile, as Windows names it."""
+        return ntpath.join("C:\\users", self.user, *parts)
 
     def run(self, *args, env=None, timeout=120):
         return subprocess.run([self.loader, *args], env={**(env or os.environ), **self.env()},
                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               timeout=timeout)
 
-    def registry(self, key, name):
-        """The text of a string value of the prefix's registry, or None."""
-        result = self.run("reg", "query", key, "/v", name)
+    def step(self, what, *args, env=None):
+        """A Wine step that must succeed; fails with Wine's own words."""
+        result = self.run(*args, env=env)
+        check(result.returncode == 0, f"{what} failed under Wine (status {result.returncode}): "
+                                      f"{(result.stdout + result.stderr).decode('utf-8', 'replace').strip()}")
+        return result
+
+    def registry(self, key, name, env=None):
+        """The text of a string value of the prefix's registry, or None.
+        `reg query` prints through the console's code page, so it runs in
+        a Chinese locale (code page 936) that carries the records' Chinese
+        folder names; `reg export` would keep every character but drops
+        the last one of a value stored without its terminating null, as the
+        installer stores them (see utils/Registry.cpp)."""
+        chinese = {**(env or os.environ), "LC_ALL": "zh_CN.UTF-8", "LANG": "zh_CN.UTF-8"}
+        result = self.run("reg", "query", key, "/v", name, env=chinese)
         if result.returncode != 0:
             return None
-        for line in result.stdout.decode("utf-8", errors="replace").splitlines():
+        for line in result.stdout.decode("gbk", errors="replace").splitlines():
             parts = line.strip().split(None, 2)
             if len(parts) == 3 and parts[0] == name and parts[1] == "REG_SZ":
                 return parts[2]
@@ -195,40 +263,228 @@ class WinePrefix:
                 return ""
         return None
 
+    def key_exists(self, key, env=None):
+        return self.run("reg", "query", key, env=env).returncode == 0
+
     def stop(self):
-        subprocess.run(["wineserver", "-k"], env={**os.environ, **self.env()}, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        """Ends every process of the prefix and waits for its server to go."""
+        for flag in ("-k", "-w"):
+            subprocess.run(["wineserver", flag], env={**os.environ, **self.env()}, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
 
 
 class WineSandbox(Sandbox):
     """The sandbox of a Windows build: the Wine prefix is the user's
-    machine (its registry holds the installation records)."""
+    machine (its registry holds the installation records). The prefix lies
+    in the sandbox, or is one shared by runs that take turns (`prefix`):
+    reset() then takes the product's traces of the run before away."""
 
     PRODUCT_KEY = "HKCU\\Software\\TarvoSoft\\" + PRODUCT_ID
+    paths = ntpath
 
-    def __init__(self, root, program):
+    def __init__(self, root, program, prefix=None):
         super().__init__(root)
-        self.wine = WinePrefix(os.path.join(self.root, "wine-prefix"), program).prepare()
+        self.wine = WinePrefix(prefix or os.path.join(self.root, "wine-prefix"), program).prepare()
+        # The display the prefix's programs show their windows on: the Wine
+        # server's desktop keeps the first one it met, so every program of a
+        # run, Wine's own tools included, gets the same (see use_display).
+        self.display = None
+
+    def use_display(self, display):
+        self.display = display
 
     def env(self, **extra):
-        return super().env(**self.wine.env(), **extra)
+        env = super().env(**self.wine.env(), **extra)
+        return self.display.apply_to(env) if self.display else env
+
+    def installer_path(self, path):
+        return self.wine.windows_path(path)
+
+    def disk_path(self, path):
+        return self.wine.linux_path(path)
+
+    def owns(self, path):
+        where = self.disk_path(path)
+        return any(where.startswith(folder + os.sep) for folder in (self.root, self.wine.path))
+
+    def default_folders(self):
+        """The roaming folder for an administrator, else the programs
+        folder (that of 32-bit programs where the system has one)."""
+        return [self.wine.profile("AppData", "Roaming", "zorvix", PRODUCT_ID),
+                ntpath.join("C:\\Program Files (x86)", PRODUCT_ID), ntpath.join("C:\\Program Files", PRODUCT_ID)]
+
+    def product_data_folder(self):
+        return self.wine.profile("AppData", "Roaming", "TarvoData", PRODUCT_ID)
+
+    def reset(self):
+        """Leaves the shared prefix as a machine that never met the product:
+        no process of an earlier run, no installation records, no product
+        folders, no analytics identity or kept records, no temporary files."""
+        self.wine.stop()
+        key = self.PRODUCT_KEY
+        if self.wine.key_exists(key, env=self.env()):
+            self.wine.step(f"deleting {key}", "reg", "delete", key, "/f", env=self.env())
+            check(not self.wine.key_exists(key, env=self.env()), f"{key} is still in the registry after deleting it")
+        traces = [*self.default_folders(), self.product_data_folder(),
+                  self.wine.profile("AppData", "Local", "TVLocal", PRODUCT_ID + ".downloader")]
+        temp = self.wine.linux_path(self.wine.profile("Temp"))
+        if os.path.isdir(temp):
+            traces += [self.wine.windows_path(os.path.join(temp, name)) for name in os.listdir(temp)
+                       if name.startswith("~Tarvo")]
+        for folder in traces:
+            where = self.wine.linux_path(folder)
+            if os.path.lexists(where):
+                shutil.rmtree(where)
 
     def registry(self, name):
-        return self.wine.registry(self.PRODUCT_KEY, name)
+        return self.wine.registry(self.PRODUCT_KEY, name, env=self.env())
+
+    def write_registry(self, name, text):
+        self.wine.step(f"writing {name} under {self.PRODUCT_KEY}", "reg", "add", self.PRODUCT_KEY, "/v", name,
+                       "/t", "REG_SZ", "/d", text, "/f", env=self.env())
+
+    def staged_analytics(self):
+        path = self.wine.linux_path(self.wine.profile("AppData", "Local", "TVLocal", PRODUCT_ID + ".downloader",
+                                                      PRODUCT_ID + ".downloader_TVSStaging.txt"))
+        return read_jsonl(path)
+
+    def run_program(self, args, env, timeout=120):
+        return super().run_program([self.wine.loader, *args], env, timeout)
+
+    def shortcuts(self):
+        """None: the Windows demo package makes no shell links (see
+        tools/demo-package/DemoShortcuts.cpp)."""
+        return None
+
+    def product_watch(self, folder, log):
+        return WineProcessWatch(self.wine, PRODUCT_EXE)
+
+
+class ProductStartRecorder:
+    """Puts a recorder in front of the installed product (Linux): every
+    start is appended to the file that ZX_E2E_PRODUCT_LOG names in the
+    installer's environment (which what it starts inherits): the working
+    folder, then the product's own output, as the real program runs with
+    the same arguments. starts() gives (program folder, working folder) of
+    each start."""
+
+    def __init__(self, folder, log):
+        self.folder = folder
+        self.log = log
+
+    def __enter__(self):
+        exe = os.path.join(self.folder, PRODUCT_EXE)
+        real = exe + ".real"
+        os.rename(exe, real)
+        with open(exe, "w") as f:
+            f.write('#!/bin/sh\nprintf "started in %s\\n" "$PWD" >> "$ZX_E2E_PRODUCT_LOG"\n'
+                    'exec "$0.real" "$@" >> "$ZX_E2E_PRODUCT_LOG" 2>&1\n')
+        os.chmod(exe, 0o755)
+        return self
+
+    def __exit__(self, *exc):
+        pass
+
+    def starts(self):
+        out = []
+        working = None
+        for line in read_text(self.log).splitlines():
+            if line.startswith("started in "):
+                working = line[len("started in "):]
+            elif line.startswith("installed in ") and working is not None:
+                out.append((line[len("installed in "):], working))
+                working = None
+        return out
+
+    def wait_started(self, timeout=30):
+        return wait_for(self.starts, timeout, what="the product to start")
+
+
+class WineProcessWatch:
+    """Watches the Linux process list for a program of a Wine prefix
+    (Windows): the loader shows the program's Windows path as its command
+    line, its Linux working folder follows the Windows one, and its
+    environment names the prefix. The demo product prints two lines and
+    ends (about a quarter of a second under Wine), so the list is read
+    every few milliseconds. starts() gives (program folder, working
+    folder) of each process seen, as Windows paths."""
+
+    def __init__(self, prefix, program):
+        self.prefix = prefix
+        self.program = program.lower()
+        self.seen = {}
+        self.lock = threading.Lock()
+        self.stopping = threading.Event()
+        self.thread = threading.Thread(target=self._watch, daemon=True)
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stopping.set()
+        self.thread.join()
+
+    def _look(self, pid):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                command = f.read().split(b"\0")
+            if not command or ntpath.basename(command[0].decode("utf-8", "replace")).lower() != self.program:
+                return None
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                environment = f.read().split(b"\0")
+            if ("WINEPREFIX=" + self.prefix.path).encode() not in environment:
+                return None
+            working = self.prefix.windows_path(os.readlink(f"/proc/{pid}/cwd"))
+        except OSError:
+            return None  # gone before it could be read; its first look decides
+        return ntpath.dirname(command[0].decode("utf-8", "replace")), working
+
+    def _watch(self):
+        while not self.stopping.is_set():
+            for pid in os.listdir("/proc"):
+                if pid.isdigit() and pid not in self.seen:
+                    found = self._look(pid)
+                    if found:
+                        with self.lock:
+                            self.seen[pid] = found
+            time.sleep(0.005)
+
+    def starts(self):
+        with self.lock:
+            return list(self.seen.values())
+
+    def wait_started(self, timeout=30):
+        return wait_for(self.starts, timeout, what="the product to start")
+
+
+def read_jsonl(path):
+    records = []
+    try:
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                if line.strip():
+                    records.append(json.loads(line))
+    except FileNotFoundError:
+        pass
+    return records
 
 
 def read_ini(path):
     """{section: {key: value}} of an INI file; names as written."""
     sections = {}
     current = None
-    with open(path, encoding="utf-8-sig") as f:
-        for line in f:
-            line = line.strip()
-            if line.startswith("[") and "]" in line:
-                current = sections.setdefault(line[1:line.index("]")].strip(), {})
-            elif "=" in line and current is not None:
-                key, _, value = line.partition("=")
-                current[key.strip()] = value.strip()
+    with open(path, "rb") as f:
+        raw = f.read()
+    # Written by the Windows profile functions: UTF-16 with a byte-order mark.
+    text = raw.decode("utf-16") if raw[:2] in (b"\xff\xfe", b"\xfe\xff") else raw.decode("utf-8-sig")
+    for line in text.splitlines():
+        line = line.strip()
+        if line.startswith("[") and "]" in line:
+            current = sections.setdefault(line[1:line.index("]")].strip(), {})
+        elif "=" in line and current is not None:
+            key, _, value = line.partition("=")
+            current[key.strip()] = value.strip()
     return sections
 
 
@@ -565,25 +821,10 @@ def install_package_directly(package, folder, sandbox, modes=""):
     env = sandbox.env()
     if modes:
         env["ZX_DEMO_PACKAGE_MODE"] = modes
-    result = subprocess.run([package, "/S", "-console=show", "-dsc=false", "-ssc=false", f"-instdir={folder}"],
-                            env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    result = sandbox.run_program([package, "/S", "-console=show", "-dsc=false", "-ssc=false", f"-instdir={folder}"],
+                                 env)
     check(result.returncode == 0 and b"State=Success" in result.stdout,
           f"the demo package did not install into {folder}: {result.stderr.decode(errors='replace')}")
-
-
-def watch_product_starts(folder):
-    """Puts a recorder in front of the installed product: every start is
-    appended to the file that ZX_E2E_PRODUCT_LOG names in the installer's
-    environment (which what it starts inherits): the working folder, then
-    the product's own output, as the real program runs with the same
-    arguments."""
-    exe = os.path.join(folder, PRODUCT_EXE)
-    real = exe + ".real"
-    os.rename(exe, real)
-    with open(exe, "w") as f:
-        f.write('#!/bin/sh\nprintf "started in %s\\n" "$PWD" >> "$ZX_E2E_PRODUCT_LOG"\n'
-                'exec "$0.real" "$@" >> "$ZX_E2E_PRODUCT_LOG" 2>&1\n')
-    os.chmod(exe, 0o755)
 
 
 def read_text(path):

@@ -112,10 +112,17 @@ class XDisplay:
         return UiSnapshot.centre(control)
 
     def focused_window_title(self):
-        """The title of the window that holds the keyboard focus, or None."""
+        """The title of the window that holds the keyboard focus, or None.
+        A server whose focus is PointerRoot (X's own default, which Wine
+        leaves as it is without a window manager) gives the keys to the
+        window under the pointer; xdotool reports that focus as window 1."""
         result = subprocess.run(["xdotool", "getwindowfocus", "getwindowname"], env=self.env(),
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=30)
-        return result.stdout.strip() if result.returncode == 0 else None
+        if result.returncode == 0:
+            return result.stdout.strip()
+        if "focused window of 1." in result.stderr:
+            return self.title_under_pointer()
+        return None
 
     def hover(self, x, y):
         # "--sync" waits for the pointer to move, which it never does when it

@@ -214,7 +214,10 @@ def check_analytics(collector, expected):
 
 def check_product_started(watch, folder):
     """The product started once, from `folder` and in it."""
-    starts = watch.wait_started(30)
+    try:
+        starts = watch.wait_started(30)
+    except TimeoutError:
+        raise ScenarioFailure(f"the product did not start from {folder} within 30 s") from None
     check(starts == [(folder, folder)], f"the product started (program folder, working folder) as {starts}, "
                                         f"not once from and in {folder}")
 

@@ -347,6 +347,7 @@ def update_uninstall_fails(run):
 def product_running(run):
     """The installed product is running when the installer starts: the
     running text, then the installer ends by itself."""
+    run.windows_skip("the stand-in product is a Linux program, which Wine's process snapshot does not list")
     earlier_installation(run)
     with Collector() as collector, run.server() as server, run.display() as display, \
             RunningProduct(run.sandbox) as product:

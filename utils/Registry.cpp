@@ -14,6 +14,12 @@ bool WriteRegString(const std::wstring& valueName, const std::wstring& text) {
         v.data.push_back(static_cast<uint8_t>(u & 0xFF));
         v.data.push_back(static_cast<uint8_t>(u >> 8));
     }
+    // The terminator is stored too: the system requires it of string values,
+    // and a reader that trusts the stored length (the product reading its
+    // folder, the registry's own export) would otherwise lose or overrun the
+    // text's end. Our reader takes either form.
+    v.data.push_back(0);
+    v.data.push_back(0);
     return platform::WriteUserValue(kProductRegistryKey, valueName, v);
 }
 

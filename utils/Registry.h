@@ -7,7 +7,7 @@ namespace Utils {
 
 inline constexpr wchar_t kProductRegistryKey[] = L"Software\\TarvoSoft\\ZXZaduvEzerir";
 
-// Stored as the text's UTF-16 code units without a terminator (REG_SZ).
+// Stored as the text's UTF-16 code units and a terminator (REG_SZ).
 bool WriteRegString(const std::wstring& valueName, const std::wstring& text);
 // Text up to the first null; `type` is the stored type. Out-parameters stay
 // unchanged on failure.

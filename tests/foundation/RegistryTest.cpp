@@ -12,7 +12,7 @@ using namespace testsupport;
 
 class Registry : public IsolatedHome {};
 
-TEST_F(Registry, StringsAreStoredAsUtf16WithoutTerminator) {
+TEST_F(Registry, StringsAreStoredAsUtf16WithTheirTerminator) {
     uint32_t type = 99;
     std::wstring text = L"unchanged";
     EXPECT_FALSE(Utils::ReadRegString(L"InstallPath", type, text));
@@ -22,7 +22,7 @@ TEST_F(Registry, StringsAreStoredAsUtf16WithoutTerminator) {
     const auto raw = platform::ReadUserValue(Utils::kProductRegistryKey, L"installpath");
     ASSERT_TRUE(raw);
     EXPECT_EQ(raw->type, platform::kRegSz);
-    const std::vector<uint8_t> expected{'/', 0, 'o', 0, 'p', 0, 't', 0, '/', 0, 0x2D, 0x4E};
+    const std::vector<uint8_t> expected{'/', 0, 'o', 0, 'p', 0, 't', 0, '/', 0, 0x2D, 0x4E, 0, 0};
     EXPECT_EQ(raw->data, expected);
 
     ASSERT_TRUE(Utils::ReadRegString(L"InstallPath", type, text));

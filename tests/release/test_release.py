@@ -104,6 +104,13 @@ class Release(unittest.TestCase):
                 self.assertFalse([s for s in sections if s.startswith((".debug", "/"))], sections)
 
     @need_release
+    def test_the_installer_opens_no_console_window_and_the_command_line_tool_keeps_its_console(self):
+        # IMAGE_SUBSYSTEM_WINDOWS_GUI (2) and IMAGE_SUBSYSTEM_WINDOWS_CUI (3).
+        for name, subsystem in (("installer.exe", 2), ("engine-cli.exe", 3)):
+            with self.subTest(program=name):
+                self.assertEqual(pefile.PE(program(name), fast_load=True).OPTIONAL_HEADER.Subsystem, subsystem)
+
+    @need_release
     def test_version_resource_names_the_product_and_the_project_version(self):
         major, minor, patch = project_version()
         text = f"{major}.{minor}.{patch}"

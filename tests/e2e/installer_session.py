@@ -195,14 +195,9 @@ class WinePrefix:
         return "x86_64" if machine == 0x8664 else "i686"
 
     def prepare(self):
-        # wineboot links the profile's Desktop, Documents ... to the HOME it
-        # sees: a home of the prefix's own keeps them out of the real one.
-        home = self.path + "-home"
-        os.makedirs(home, exist_ok=True)
-        env = {**os.environ, "HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-               "XDG_DATA_HOME": os.path.join(home, ".local", "share")}
-        env.pop("XDG_DESKTOP_DIR", None)
-        result = subprocess.run([os.path.join(ROOT, "scripts", "wine-prefix.sh"), self.arch, self.path], env=env,
+        # The script gives a new prefix a home of its own (its Desktop and
+        # Documents link there, not into the real user's).
+        result = subprocess.run([os.path.join(ROOT, "scripts", "wine-prefix.sh"), self.arch, self.path],
                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         check(result.returncode == 0, f"the Wine prefix {self.path} could not be made ready:\n{result.stdout}")
         return self

@@ -21,16 +21,7 @@ shift
 source "$root/scripts/wine-env.sh"
 
 arch="$(zx_wine_build_arch "$build")"
-if [[ "$arch" == i686 ]]; then
-  refused=0
-  zx_wine_can_run_32bit || refused=$?
-  if ((refused == 1)); then
-    echo "wine-ctest: 32-bit programs cannot run on this machine, so the tests of $build cannot run:" >&2
-    echo "  $ZX_WINE_32BIT_REFUSAL" >&2
-    exit 1
-  fi
-  ((refused == 0)) || exit 1
-fi
+zx_wine_require_runnable "$build" "the tests of $build cannot run"
 zx_wine_use "$arch"
 export WINEPREFIX="${ZX_WINE_PREFIX:-$build/wine-prefix}"
 wine="$WINELOADER"

@@ -89,3 +89,18 @@ zx_start_xvfb() {
   fi
   export DISPLAY=":$display"
 }
+
+# Ends the calling script (status 1) unless this machine can run programs of
+# the Windows build folder given: a 32-bit build needs 32-bit programs to
+# run. `what` says what could then not be done.
+zx_wine_require_runnable() {
+  local build="$1" what="$2" arch refused=0
+  arch="$(zx_wine_build_arch "$build")" || exit 1
+  [[ "$arch" == i686 ]] || return 0
+  zx_wine_can_run_32bit || refused=$?
+  if ((refused == 1)); then
+    echo "$(basename "$0"): 32-bit programs cannot run on this machine, so $what:" >&2
+    echo "  $ZX_WINE_32BIT_REFUSAL" >&2
+  fi
+  ((refused == 0)) || exit 1
+}

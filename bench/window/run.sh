@@ -55,16 +55,7 @@ trap 'echo "window bench: failed (status $?) at line $LINENO: $BASH_COMMAND" >&2
 # shellcheck source=../../scripts/wine-env.sh
 source "$root/scripts/wine-env.sh"
 arch="$(zx_wine_build_arch "$windows")"
-if [[ "$arch" == i686 ]]; then
-  refused=0
-  zx_wine_can_run_32bit || refused=$?
-  if ((refused == 1)); then
-    echo "window bench: 32-bit programs cannot run on this machine, so $windows cannot be measured:" >&2
-    echo "  $ZX_WINE_32BIT_REFUSAL" >&2
-    exit 1
-  fi
-  ((refused == 0)) || exit 1
-fi
+zx_wine_require_runnable "$windows" "$windows cannot be measured"
 cmake --build "$windows" --target zx_window_bench >/dev/null
 zx_wine_use "$arch"
 export WINEPREFIX="${ZX_WINE_PREFIX:-$windows/bench-wine-prefix}"

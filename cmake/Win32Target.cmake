@@ -8,6 +8,14 @@ add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0601 NOMINMAX)
 list(APPEND ZX_SKIP skinview sdl windowing skin-view
      ui-screenshots testdisplay fuzz)
 include(${CMAKE_CURRENT_LIST_DIR}/Win32Libraries.cmake)
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86")
+  # Floating point in SSE2 registers, as on the 64-bit targets: the x87
+  # unit's wider intermediates made 1.0 * 0.7 * 100 come out as 69.999...,
+  # so the 32-bit installer showed 69 % where the others show 70 %. Every
+  # processor that runs a supported Windows has SSE2; the stack is realigned
+  # where that needs it, since the system calls back with 4-byte alignment.
+  add_compile_options(-msse2 -mfpmath=sse -mstackrealign)
+endif()
 # Tests run their programs under Wine (the cross-compiling emulator); they
 # reach the loopback servers, which run on the Linux side, through
 # tools/testserver/broker.py.

@@ -244,8 +244,8 @@ class WinePrefix:
         `reg query` prints through the console's code page, so it runs in
         a Chinese locale (code page 936) that carries the records' Chinese
         folder names; `reg export` would keep every character but drops
-        the last one of a value stored without its terminating null, as the
-        installer stores them (see utils/Registry.cpp)."""
+        the last one of a value stored without its terminating null, as
+        earlier installers stored them."""
         chinese = {**(env or os.environ), "LC_ALL": "zh_CN.UTF-8", "LANG": "zh_CN.UTF-8"}
         result = self.run("reg", "query", key, "/v", name, env=chinese)
         if result.returncode != 0:

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -43,19 +44,31 @@ BOOL CALLBACK CloseIfMessageBox(HWND window, LPARAM) {
     return TRUE;
 }
 
+// The watcher's thread, stopped and joined when the process ends normally
+// (a death test's child ends without that, and takes the thread with it).
+class Watcher {
+public:
+    Watcher()
+        : m_thread([this] {
+              while (!m_stop) {
+                  EnumWindows(&CloseIfMessageBox, 0);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              }
+          }) {}
+    ~Watcher() {
+        m_stop = true;
+        m_thread.join();
+    }
+    Watcher(const Watcher&) = delete;
+    Watcher& operator=(const Watcher&) = delete;
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
 }  // namespace
 
-void DismissMessageBoxes() {
-    static const bool started = [] {
-        std::thread([] {
-            for (;;) {
-                EnumWindows(&CloseIfMessageBox, 0);
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        }).detach();
-        return true;
-    }();
-    (void)started;
-}
+void DismissMessageBoxes() { static Watcher watcher; }
 
 }  // namespace testenv

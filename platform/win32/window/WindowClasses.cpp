@@ -7,6 +7,7 @@
 #include "platform/Text.h"
 
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -22,13 +23,14 @@ struct SystemClass {
     WNDCLASSEXW info{};
 };
 constexpr size_t kSystemSlots = 8;
+// Slots are written once, under the lock, and then published by the count:
+// the procedures of system classes read them on every message, unlocked.
 std::array<SystemClass, kSystemSlots> g_systemClasses;
-size_t g_systemCount = 0;
+std::atomic<size_t> g_systemCount{0};
 std::mutex g_systemLock;
 
 const SystemClass* SystemSlot(size_t index) {
-    std::lock_guard<std::mutex> lock(g_systemLock);
-    return index < g_systemCount ? &g_systemClasses[index] : nullptr;
+    return index < g_systemCount.load(std::memory_order_acquire) ? &g_systemClasses[index] : nullptr;
 }
 
 // The framework-side face of a system class's procedure: the system's
@@ -53,11 +55,13 @@ constexpr std::array<WindowProc, kSystemSlots> kEntryPoints = MakeEntryPoints(st
 int FindOrAddSystemClass(std::wstring_view name, const WNDCLASSEXW& info) {
     std::lock_guard<std::mutex> lock(g_systemLock);
     const std::wstring folded = FoldCase(name);
-    for (size_t i = 0; i < g_systemCount; ++i)
+    const size_t count = g_systemCount.load(std::memory_order_relaxed);
+    for (size_t i = 0; i < count; ++i)
         if (g_systemClasses[i].name == folded) return static_cast<int>(i);
-    if (g_systemCount == kSystemSlots) return -1;
-    g_systemClasses[g_systemCount] = {folded, info};
-    return static_cast<int>(g_systemCount++);
+    if (count == kSystemSlots) return -1;
+    g_systemClasses[count] = {folded, info};
+    g_systemCount.store(count + 1, std::memory_order_release);
+    return static_cast<int>(count);
 }
 
 CursorShape ShapeOf(HCURSOR cursor) {

@@ -70,8 +70,11 @@ bool SetWindowRoundRegion(WindowHandle window, const WinRect& rect, int ellipseW
     }
     HRGN region = CreateRoundRectRgn(rect.left, rect.top, rect.right, rect.bottom, ellipseWidth, ellipseHeight);
     if (!region) return false;
-    // The window owns the region from here on, also when this fails.
-    if (!SetWindowRgn(ToHwnd(window), region, TRUE)) return false;
+    // The system owns the region once it is set; a region it refused is ours.
+    if (!SetWindowRgn(ToHwnd(window), region, TRUE)) {
+        DeleteObject(region);
+        return false;
+    }
     if (record) record->region = {true, rect, ellipseWidth, ellipseHeight};
     return true;
 }

@@ -219,7 +219,7 @@ def check_product_started(watch, folder):
     except TimeoutError:
         raise ScenarioFailure(f"the product did not start from {folder} within 30 s") from None
     check(starts == [(folder, folder)], f"the product started (program folder, working folder) as {starts}, "
-                                        f"not once from and in {folder}")
+                                        f"not once from and in {folder} ({watch.describe()})")
 
 
 def close_with_question(installer):

@@ -391,6 +391,9 @@ class ProductStartRecorder:
                 working = None
         return out
 
+    def describe(self):
+        return "its log reads " + repr(read_text(self.log))
+
     def wait_started(self, timeout=30):
         return wait_for(self.starts, timeout, what="the product to start")
 
@@ -402,12 +405,17 @@ class WineProcessWatch:
     environment names the prefix. The demo product prints two lines and
     ends (about a quarter of a second under Wine), so the list is read
     every few milliseconds. starts() gives (program folder, working
-    folder) of each process seen, as Windows paths."""
+    folder) of each process seen, as Windows paths. A Windows process
+    starts others (its console host) through fork(), so for a moment a
+    copy of it with the same command line is its Linux child; such a
+    copy is not a start of its own."""
 
     def __init__(self, prefix, program):
         self.prefix = prefix
         self.program = program.lower()
         self.seen = {}
+        self.details = {}  # pid: what was read of it, for a failure's message
+        self.parents = {}
         self.lock = threading.Lock()
         self.stopping = threading.Event()
         self.thread = threading.Thread(target=self._watch, daemon=True)
@@ -433,6 +441,13 @@ class WineProcessWatch:
             working = self.prefix.windows_path(os.readlink(f"/proc/{pid}/cwd"))
         except OSError:
             return None  # gone before it could be read; its first look decides
+        try:
+            with open(f"/proc/{pid}/stat", "rb") as f:
+                parent = f.read().rsplit(b")", 1)[1].split()[1].decode()
+        except (OSError, IndexError):
+            parent = "?"
+        self.parents[pid] = parent
+        self.details[pid] = f"pid {pid}, parent {parent}, command line {[a.decode('utf-8', 'replace') for a in command if a]}"
         return ntpath.dirname(command[0].decode("utf-8", "replace")), working
 
     def _watch(self):
@@ -447,7 +462,11 @@ class WineProcessWatch:
 
     def starts(self):
         with self.lock:
-            return list(self.seen.values())
+            return [found for pid, found in self.seen.items() if self.parents.get(pid) not in self.seen]
+
+    def describe(self):
+        with self.lock:
+            return "; ".join(self.details[pid] for pid in self.seen)
 
     def wait_started(self, timeout=30):
         return wait_for(self.starts, timeout, what="the product to start")

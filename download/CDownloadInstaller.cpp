@@ -20,17 +20,8 @@ constexpr size_t kMaxPath = 260;
 
 }  // namespace
 
-CDownloadInstaller::CDownloadInstaller(StageCallback uiCallback, std::wstring url, std::wstring uninstallerPath,
-                                       std::wstring installDir, bool desktopShortcut, bool quickLaunch,
-                                       bool adminAct, EngineSettings settings)
-    : m_url(std::move(url)),
-      m_uninstallerPath(std::move(uninstallerPath)),
-      m_installDir(std::move(installDir)),
-      m_desktopShortcut(desktopShortcut),
-      m_quickLaunch(quickLaunch),
-      m_adminAct(adminAct),
-      m_uiCallback(std::move(uiCallback)),
-      m_settings(std::move(settings)) {}
+CDownloadInstaller::CDownloadInstaller(StageCallback uiCallback, InstallRequest request, EngineSettings settings)
+    : m_request(std::move(request)), m_uiCallback(std::move(uiCallback)), m_settings(std::move(settings)) {}
 
 CDownloadInstaller::~CDownloadInstaller() {
     {
@@ -44,21 +35,10 @@ CDownloadInstaller::~CDownloadInstaller() {
     m_uiCallback = nullptr;
 }
 
-void CDownloadInstaller::SetParams(std::wstring url, std::wstring existingInstallDir, std::wstring uninstallerPath,
-                                   std::wstring installDir, bool desktopShortcut, bool quickLaunch, bool adminAct,
-                                   bool authorizationAct) {
-    m_url = std::move(url);
-    m_existingInstallDir = std::move(existingInstallDir);
-    m_uninstallerPath = std::move(uninstallerPath);
-    m_installDir = std::move(installDir);
-    m_desktopShortcut = desktopShortcut;
-    m_quickLaunch = quickLaunch;
-    m_adminAct = adminAct;
-    m_authorizationAct = authorizationAct;
-}
+void CDownloadInstaller::SetParams(InstallRequest request) { m_request = std::move(request); }
 
 std::wstring CDownloadInstaller::GetPackagePath() const {
-    return platform::PathCombine(m_installDir, std::wstring(L"__Package_") + kProductId + L".exe");
+    return platform::PathCombine(m_request.installDir, std::wstring(L"__Package_") + kProductId + L".exe");
 }
 
 std::wstring CDownloadInstaller::UninstallerCopyPath() {
@@ -75,26 +55,26 @@ void CDownloadInstaller::Start() {
             OnDownloadEvent(code, value, text);
         };
         switch (m_settings.downloadType) {
-        case 2: m_downloader = std::make_unique<CWinDownloader>(handler, m_url, m_packagePath, m_settings); break;
-        case 3: m_downloader = std::make_unique<CMTCurlDownloader>(handler, m_url, m_packagePath, m_settings); break;
-        default: m_downloader = std::make_unique<CCurlDownloader>(handler, m_url, m_packagePath, m_settings); break;
+        case 2: m_downloader = std::make_unique<CWinDownloader>(handler, m_request.url, m_packagePath, m_settings); break;
+        case 3: m_downloader = std::make_unique<CMTCurlDownloader>(handler, m_request.url, m_packagePath, m_settings); break;
+        default: m_downloader = std::make_unique<CCurlDownloader>(handler, m_request.url, m_packagePath, m_settings); break;
         }
     }
     if (!m_installer) {
         m_installer = std::make_unique<CInstaller>(
             [this](int32_t code, double value, const std::wstring& text) { OnInstallEvent(code, value, text); },
-            L"\"" + m_packagePath + L"\"", m_installDir);
+            L"\"" + m_packagePath + L"\"", m_request.installDir);
     }
-    m_installer->SetInstallDir(m_installDir);
-    m_installer->SetSwitches(m_desktopShortcut, m_quickLaunch, m_adminAct, m_authorizationAct);
+    m_installer->SetInstallDir(m_request.installDir);
+    m_installer->SetSwitches(m_request.desktopShortcut, m_request.quickLaunch, m_request.adminAct, m_request.authorizationAct);
     m_installer->SetExtraArguments(m_settings.installCommand);
 
-    if (!m_uninstallerPath.empty() && platform::PathExists(m_uninstallerPath) &&
-        !platform::IsDirectory(m_uninstallerPath)) {
+    if (!m_request.uninstallerPath.empty() && platform::PathExists(m_request.uninstallerPath) &&
+        !platform::IsDirectory(m_request.uninstallerPath)) {
         const std::wstring copy = UninstallerCopyPath();
-        const std::wstring oldFolder = platform::PathRemoveFileName(m_uninstallerPath.substr(0, kMaxPath));
+        const std::wstring oldFolder = platform::PathRemoveFileName(m_request.uninstallerPath.substr(0, kMaxPath));
         // A failed copy shows up as a missing uninstaller (5004) in the runner.
-        if (!copy.empty()) (void)platform::CopyFile(m_uninstallerPath, copy);
+        if (!copy.empty()) (void)platform::CopyFile(m_request.uninstallerPath, copy);
         m_unInstaller.reset();  // joins the reader of an earlier uninstall
         m_unInstaller = std::make_unique<CUnInstaller>(
             [this](int32_t code, double value, const std::wstring& text) { OnUninstallEvent(code, value, text); },
@@ -128,7 +108,7 @@ void CDownloadInstaller::OnDownloadEvent(int32_t code, double value, const std::
     case DL_CODE_START:
         STAGE_LOG("DownloadStage", L"DL_CODE_START\r\n");
         m_packageLeftOver = false;  // this run's package is a new file
-        (void)Utils::CreateDirectories(m_installDir);
+        (void)Utils::CreateDirectories(m_request.installDir);
         break;
     case DL_CODE_PROGRESS: STAGE_LOG("DownloadStage", L"DL_CODE_PROGRESS\r\n"); break;
     case DL_CODE_SUCCESS:

@@ -21,6 +21,7 @@
 #include "download/CInstaller.h"
 #include "download/CUnInstaller.h"
 #include "download/EngineSettings.h"
+#include "download/InstallRequest.h"
 #include "download/StageCallback.h"
 
 #include <atomic>
@@ -33,17 +34,13 @@ public:
     // `settings` supplies the download type, the package's extra arguments and
     // what the downloaders need; the type is read when the downloader is
     // first created.
-    CDownloadInstaller(StageCallback uiCallback, std::wstring url, std::wstring uninstallerPath,
-                       std::wstring installDir, bool desktopShortcut, bool quickLaunch, bool adminAct,
-                       EngineSettings settings = {});
+    CDownloadInstaller(StageCallback uiCallback, InstallRequest request, EngineSettings settings = {});
     ~CDownloadInstaller();
     CDownloadInstaller(const CDownloadInstaller&) = delete;
     CDownloadInstaller& operator=(const CDownloadInstaller&) = delete;
 
-    // `existingInstallDir` is kept for the caller; the engine does not use it.
-    void SetParams(std::wstring url, std::wstring existingInstallDir, std::wstring uninstallerPath,
-                   std::wstring installDir, bool desktopShortcut, bool quickLaunch, bool adminAct,
-                   bool authorizationAct);
+    // The next attempt's request (see InstallRequest).
+    void SetParams(InstallRequest request);
 
     // installDir + "/__Package_ZXZaduvEzerir.exe": where the package is downloaded to.
     [[nodiscard]] std::wstring GetPackagePath() const;
@@ -52,7 +49,7 @@ public:
     // downloader (and its download type) and the package runner.
     void Start();
 
-    const std::wstring& ExistingInstallDir() const { return m_existingInstallDir; }
+    const std::wstring& ExistingInstallDir() const { return m_request.existingInstallDir; }
     // Where the previous version's uninstaller is copied before it runs.
     [[nodiscard]] static std::wstring UninstallerCopyPath();
 
@@ -67,21 +64,14 @@ private:
     std::unique_ptr<CUnInstaller> m_unInstaller;
     std::unique_ptr<CDownloader> m_downloader;
     std::unique_ptr<CInstaller> m_installer;
-    std::wstring m_url;
-    std::wstring m_uninstallerPath;
-    std::wstring m_installDir;
+    InstallRequest m_request;
     std::wstring m_packagePath;
     // Set when the package could not be deleted because its program still
     // ran (Windows keeps a running program's file); retried at destruction,
     // after the runner has waited for the program to end.
     std::atomic<bool> m_packageLeftOver{false};
-    bool m_desktopShortcut = true;
-    bool m_quickLaunch = true;
-    bool m_adminAct = true;
-    bool m_authorizationAct = false;
     StageCallback m_uiCallback;
 
-    std::wstring m_existingInstallDir;
     EngineSettings m_settings;
     // Held while a handler starts the next stage; destruction sets m_closing
     // under it so that no stage starts while the stages are being destroyed.

@@ -84,8 +84,8 @@ protected:
             settings.downloadType = type;
             m_systemServiceUsed = m_systemServiceUsed || type == 2;
             settings.stallSeconds = 10;
-            CDownloadInstaller engine(recorder.Callback(), L"", L"", L"", true, true, true, settings);
-            engine.SetParams(Wide(url), L"", Wide(uninstaller), Wide(folder), false, false, false, false);
+            CDownloadInstaller engine(recorder.Callback(), {}, settings);
+            engine.SetParams({Wide(url), L"", Wide(uninstaller), Wide(folder), false, false, false, false});
             m_packagePath = engine.GetPackagePath();
             engine.Start();
             EXPECT_TRUE(recorder.WaitForAny({2003, 2004, 1004, 5004, 5005}, std::chrono::seconds(120)))
@@ -217,8 +217,8 @@ TEST_F(OrchestratorTest, DestroyedDuringADownload) {
     ASSERT_TRUE(server.ok());
     const int fds = OpenDescriptorCount();
     EventRecorder recorder;
-    auto engine = std::make_unique<CDownloadInstaller>(recorder.Callback(), L"", L"", L"", true, true, true);
-    engine->SetParams(Wide(server.Url()), L"", L"", Wide(m_dir / "interrupted"), false, false, false, false);
+    auto engine = std::make_unique<CDownloadInstaller>(recorder.Callback(), InstallRequest{});
+    engine->SetParams({Wide(server.Url()), L"", L"", Wide(m_dir / "interrupted"), false, false, false, false});
     engine->Start();
     ASSERT_TRUE(recorder.WaitForAny({1002}, std::chrono::seconds(30))) << Describe(recorder.Events());
     EXPECT_TRUE(FinishesWithin(std::chrono::seconds(20), [&] { engine.reset(); }, [] {}))
@@ -230,9 +230,9 @@ TEST_F(OrchestratorTest, DestroyedDuringADownload) {
 
 TEST(OrchestratorPaths, PackagePathInTheInstallationFolder) {
     const std::wstring separator(1, platform::kPathSeparator);
-    CDownloadInstaller engine(nullptr, L"", L"", L"/d/Apps", false, false, false);
+    CDownloadInstaller engine(nullptr, {L"", L"", L"", L"/d/Apps", false, false, false});
     EXPECT_EQ(engine.GetPackagePath(), L"/d/Apps" + separator + L"__Package_ZXZaduvEzerir.exe");
-    engine.SetParams(L"http://x/", L"/old", L"", L"/e/新 目录" + separator, false, false, false, false);
+    engine.SetParams({L"http://x/", L"/old", L"", L"/e/新 目录" + separator, false, false, false, false});
     EXPECT_EQ(engine.GetPackagePath(), L"/e/新 目录" + separator + L"__Package_ZXZaduvEzerir.exe");
     EXPECT_EQ(engine.ExistingInstallDir(), L"/old");
 }

@@ -158,11 +158,17 @@ int main() {
     EngineSettings settings;
     settings.downloadType = options.type;
     auto engine = std::make_unique<CDownloadInstaller>(
-        [&queue](int32_t code, double value, const std::wstring& text) { queue.Push({code, value, text}); }, L"", L"",
-        L"", true, true, true, settings);
-    engine->SetParams(platform::Utf8ToWide(options.url), L"", platform::Utf8ToWide(options.uninstaller),
-                      platform::Utf8ToWide(options.dir), options.desktop, options.quickLaunch, ConsoleUserIsAdmin(),
-                      Utils::IsAdminToken());
+        [&queue](int32_t code, double value, const std::wstring& text) { queue.Push({code, value, text}); },
+        InstallRequest{}, settings);
+    InstallRequest request;
+    request.url = platform::Utf8ToWide(options.url);
+    request.uninstallerPath = platform::Utf8ToWide(options.uninstaller);
+    request.installDir = platform::Utf8ToWide(options.dir);
+    request.desktopShortcut = options.desktop;
+    request.quickLaunch = options.quickLaunch;
+    request.adminAct = ConsoleUserIsAdmin();
+    request.authorizationAct = Utils::IsAdminToken();
+    engine->SetParams(std::move(request));
     engine->Start();
 
     // The chain ends with 2003 (installed) or a failure: 2004, 1004, or an

@@ -473,8 +473,9 @@ intptr_t SendWindowMessage(WindowHandle window, uint32_t message, uintptr_t wPar
 // from its text input); kept so message loops read as on Windows.
 void TranslateWindowMessage(const WindowMessage& message);
 intptr_t DispatchWindowMessage(const WindowMessage& message);
-// Processes every pending message of the calling thread, then returns
-// (Utils::PumpMessages). False when a WM_QUIT was met (it is re-posted).
+// Processes every pending message of the calling thread, then returns, so
+// a short wait on a window thread keeps its windows painted. False when a
+// WM_QUIT was met (it is re-posted).
 bool PumpPendingMessages();
 
 // ---- timers -----------------------------------------------------------------

@@ -1,11 +1,6 @@
 #include "ui/MainWnd.h"
 
-#include "app/InstallerConfig.h"
-#include "app/InstallerTracking.h"
 #include "app/ProductConstants.h"
-#include "download/CDownloadInstaller.h"
-#include "platform/FileSystem.h"
-#include "platform/Folders.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
 #include "skinui/controls/ButtonUI.h"
@@ -15,50 +10,22 @@
 #include "skinui/controls/ProgressUI.h"
 #include "skinui/core/TabLayoutUI.h"
 #include "skinui/markup/SkinSource.h"
-#include "ui/FailureReports.h"
 #include "ui/IntegerFormat.h"
 #include "ui/MessageBoxWnd.h"
 #include "ui/SequenceButtonUI.h"
 #include "ui/SequenceLabelUI.h"
 #include "ui/SkinSettings.h"
-#include "utils/Folders.h"
 #include "utils/Format.h"
-#include "utils/HardDiskManager.h"
-#include "utils/Log.h"
-#include "utils/PumpMessages.h"
-#include "utils/SystemChecks.h"
-#include "utils/Thread.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace ui {
 namespace {
 
-constexpr wchar_t kTipCaption[] = L"温馨提示";
-constexpr wchar_t kRunningText[] = L"安装程序检测到Zorvix视频转换器\r\n正在运行，请退出程序后再安装";
-constexpr wchar_t kPromptRunning[] = L"MessageBox1Wnd.xml";
-constexpr wchar_t kPromptMessage[] = L"MessageBox2Wnd.xml";
 constexpr wchar_t kProgressStart[] = L"正在安装中:0%，请稍候...";
 constexpr wchar_t kFinishedForeImage[] = L"res\\mainWnd\\installPrg3.png";
 // Timers longer than this are cut to it, as the system's timers are.
 constexpr uint32_t kMaxTimerMs = 0x7FFFFFFF;
-
-// Converts a value the package reported into an unsigned count of
-// milliseconds; values outside the range end at its limits.
-uint32_t ToUnsigned(double value)
-{
-    if (!(value > 0)) return 0;
-    if (value >= 4294967295.0) return 4294967295u;
-    return static_cast<uint32_t>(value);
-}
-
-int ToInt(double value)
-{
-    if (!std::isfinite(value)) return 0;
-    return static_cast<int>(std::clamp(value, -2147483648.0, 2147483647.0));
-}
 
 template <class T>
 T* Find(SkinUI::CUIManager& manager, const wchar_t* name)
@@ -72,11 +39,9 @@ CMainWnd::CMainWnd() : CSkinFrame(InstallerSkinSettings(L"MainWnd.xml")) {}
 
 CMainWnd::~CMainWnd()
 {
-    // The window's procedure must not reach a half-destroyed object.
+    // The window's procedure must not reach a half-destroyed object; the
+    // session then joins its workers.
     if (platform::IsWindowAlive(GetHWND())) platform::DestroyNativeWindow(GetHWND());
-    // The chain's workers call PostInstallerEvent until they are joined.
-    m_installer.reset();
-    m_netThread.reset();
 }
 
 // ---- initialisation ---------------------------------------------------------
@@ -87,7 +52,6 @@ void CMainWnd::OnWindowReady()
     ApplyInstallerWindowStyle(GetHWND());
     SetIcon(145);
     FindControls();
-    m_postTarget = GetHWND();
 
     for (const wchar_t* name : {L"softNameLbl", L"bTitleLbl1", L"bTitleLbl2", L"bTitleLbl3"}) {
         auto* label = Find<SkinUI::CLabelUI>(m_manager, name);
@@ -97,42 +61,9 @@ void CMainWnd::OnWindowReady()
         label->SetFixedWidth(label->EstimateSize({9999, 9999}).cx);
     }
 
-    const app::InstallerConfig& config = app::InstallerConfig::Instance();
-    EngineSettings settings;
-    settings.curlReady = config.CurlReady;
-    settings.downloadType = config.DownloadType;
-    settings.installCommand = config.InstCmd;
-    settings.reportTask = [](const std::wstring& task, double elapsed, const std::wstring& reason,
-                             const InstallerProperties& properties) {
-        app::TrackInstallerTask(task, static_cast<float>(elapsed), reason, properties);
-    };
-    m_installer = std::make_unique<CDownloadInstaller>(
-        [this](int32_t code, double value, const std::wstring& text) { PostInstallerEvent(code, value, text); }, L"",
-        L"", L"", true, true, true, settings);
-
-    app::ReadInstallationRecord(m_state);
-    if (m_installDirEdit) m_installDirEdit->SetText(app::GetDefaultInstallDir(m_state));
+    m_session.Attach(GetHWND());
     CenterWindow();
-
-    if (!m_state.installed()) return;
-    if (app::FindRunningProcess(app::kProductExe)) {
-        ShowPrompt(GetHWND(), kPromptRunning, kRunningText, kTipCaption);
-        CloseWindow();
-        return;
-    }
-    switch (ShowPrompt(GetHWND(), L"InstalledPathTipWnd.xml")) {
-    case kPromptCancel:  // "打开软件", or no button
-        m_productExe = platform::PathCombine(m_state.existingDir, app::kProductExe);
-        platform::ShellOpen(m_productExe, m_state.existingDir);
-        CloseWindow();
-        break;
-    case kPromptOk:  // "安装最新版本"
-        StartInstall(m_state.existingDir, true, true);
-        break;
-    default:
-        CloseWindow();
-        break;
-    }
+    m_session.OfferInstalledProduct();
 }
 
 void CMainWnd::FindControls()
@@ -156,8 +87,8 @@ void CMainWnd::FindControls()
 
 SkinUI::CControlUI* CMainWnd::CreateCustomControl(std::wstring_view name)
 {
-    if (platform::EqualsNoCase(name, L"SequenceButton")) return new SkinUI::CSequenceButtonUI();
-    if (platform::EqualsNoCase(name, L"SequenceLabel")) return new SkinUI::CSequenceLabelUI();
+    if (platform::EqualsNoCase(name, L"SequenceButton")) return new ui::CSequenceButtonUI();
+    if (platform::EqualsNoCase(name, L"SequenceLabel")) return new ui::CSequenceLabelUI();
     return nullptr;
 }
 
@@ -172,7 +103,7 @@ intptr_t CMainWnd::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lP
 
 intptr_t CMainWnd::OnOtherMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, bool& handled)
 {
-    if (message == kInstallerEventMessage) DrainInstallerEvents();
+    if (message == kInstallerEventMessage) m_session.OnEventMessage();
     else if (message == WM_TIMER) OnTimerHook(message, wParam, lParam);
     return CSkinFrame::OnOtherMessage(message, wParam, lParam, handled);
 }
@@ -184,7 +115,6 @@ void CMainWnd::Notify(SkinUI::UINotification& msg)
         OnPageChanged();
     } else if (msg.sender == root && root) {
         if (msg.type == L"install") OnInstallNotify(msg.wParam != 0);
-        else if (msg.type == L"checknet") OnCheckNet(static_cast<uint32_t>(msg.wParam));
         else if (msg.type == L"timer") OnTimerNotification(msg.wParam);
     }
     CSkinFrame::Notify(msg);
@@ -193,12 +123,10 @@ void CMainWnd::Notify(SkinUI::UINotification& msg)
 void CMainWnd::OnClick(SkinUI::UINotification& msg)
 {
     const std::wstring name = msg.sender ? msg.sender->GetName() : std::wstring();
-    const app::InstallerPropertyMap ab{{L"AB", m_abGroup}};
     if (name == L"defaultInstallBtn") {
-        app::TrackInstallerClick(ab, L"立即安装");
-        StartInstall(app::GetDefaultInstallDir(m_state), true, true);
+        m_session.InstallToDefaultFolder();
     } else if (name == L"customeBtn") {
-        app::TrackInstallerClick(ab, L"自定义安装");
+        m_session.TrackClick(L"自定义安装");
         ShowPage(1);
         if (m_customInstallBtn) m_customInstallBtn->SetFocus();
     } else if (name == L"backBtn") {
@@ -208,24 +136,15 @@ void CMainWnd::OnClick(SkinUI::UINotification& msg)
         if (platform::BrowseForFolder(GetHWND(), L"选择一个文件夹", folder) && m_installDirEdit)
             m_installDirEdit->SetText(folder);
     } else if (name == L"customeInstallBtn") {
-        app::TrackInstallerClick(ab, L"自定义安装_立即安装");
-        const bool desktop = m_desktopCb && m_desktopCb->IsSelected();
-        const bool quickLaunch = m_quickLaunchCb && m_quickLaunchCb->IsSelected();
-        StartInstall(ChosenCustomFolder(), desktop, quickLaunch);
+        m_session.InstallWithCustomChoices();
     } else if (name == L"openProduceBtn") {
-        app::TrackInstallerClick(ab, L"立即体验");
-        if (m_startupStyle == 2) LaunchProduct();
+        m_session.OpenProductAfterFinish();
         CloseWindow();
     } else if (name == L"closebtn") {
         if (CurrentPage() == 3 || ShowPrompt(GetHWND(), L"ExitTipWnd.xml") == kPromptOk) CloseWindow();
     } else {
         CSkinFrame::OnClick(msg);
     }
-}
-
-std::wstring CMainWnd::ChosenCustomFolder()
-{
-    return app::GetCustomInstallDir(m_state, m_installDirEdit ? m_installDirEdit->GetText() : std::wstring());
 }
 
 void CMainWnd::OnTimerNotification(uintptr_t id)
@@ -262,148 +181,46 @@ void CMainWnd::OnPageChanged()
     }
     if (titleItem >= 0 && m_titleTab) m_titleTab->SelectPage(titleItem, true);
     if (page == 2) {
-        if (auto* animation = dynamic_cast<SkinUI::CSequenceLabelUI*>(m_progressAnimation)) animation->Start();
+        if (auto* animation = dynamic_cast<ui::CSequenceLabelUI*>(m_progressAnimation)) animation->Start();
     } else if (page == 3) {
-        if (m_progressAnimation) m_manager.KillTimer(m_progressAnimation, SkinUI::SequenceAnimation::kTimerId);
-        if (auto* animation = dynamic_cast<SkinUI::CSequenceLabelUI*>(m_finishedAnimation)) animation->Start();
+        if (m_progressAnimation) m_manager.KillTimer(m_progressAnimation, ui::SequenceAnimation::kTimerId);
+        if (auto* animation = dynamic_cast<ui::CSequenceLabelUI*>(m_finishedAnimation)) animation->Start();
     }
     if (m_titleGrp) m_titleGrp->SetVisible(page != 2);
     if (m_installLogo) m_installLogo->SetVisible(page == 2);
     if (m_backBtn) m_backBtn->SetVisible(page == 1);
 }
 
-// ---- an attempt ---------------------------------------------------------------
+// ---- the flow, under the window's names ----------------------------------------------
 
 bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bool quickLaunch)
 {
-    SkinUI::CControlUI* root = m_manager.GetRoot();
-    if (app::FindRunningProcess(app::kUninstallerCopy)) {
-        ShowPrompt(GetHWND(), kPromptRunning, kRunningText, kTipCaption);
-        if (m_state.installed()) CloseWindow();
-        return false;
-    }
-    if (app::FindRunningProcess(app::kProductExe)) {
-        ShowPrompt(GetHWND(), kPromptRunning, kRunningText, kTipCaption);
-        CloseWindow();
-        return false;
-    }
-    if (m_customInstallBtn) m_customInstallBtn->SetEnabled(false);
-    if (!Utils::CreateDirectories(folder)) {
-        ShowPrompt(GetHWND(), kPromptMessage, L"无效路径", kTipCaption);
-        m_manager.SendNotification(root, L"install", 0, 0);
-        return false;
-    }
-    Utils::HardDiskManager disk;  // a failed check leaves 0 free
-    disk.CheckFreeSpace(folder);
-    if (static_cast<double>(disk.m_freeBytesAvailable) / 1073741824.0 < 1.0) {
-        ShowPrompt(GetHWND(), kPromptMessage, L"当前磁盘剩余空间低于1GB，请修改安装路径", kTipCaption);
-        m_manager.SendNotification(root, L"install", 0, 0);
-        return false;
-    }
-    m_chosenDir = folder;
-    const std::wstring uninstaller =
-        app::ShouldSkipUninstall(m_state, folder) ? std::wstring() : m_state.previousUninstaller;
-    m_installer->SetParams(app::InstallerConfig::Instance().DownloadUrl, m_state.existingDir, uninstaller, folder,
-                           desktopShortcut, quickLaunch, m_state.consoleUserIsAdmin, m_state.tokenIsAdmin);
-    if (app::InstallerConfig::Instance().IsCheckNet) StartNetworkCheck();
-    else m_manager.SendNotification(root, L"install", 1, 0, true);
-    return true;
+    return m_session.StartInstall(folder, desktopShortcut, quickLaunch);
 }
 
-void CMainWnd::StartNetworkCheck()
-{
-    // The previous check has long ended (its notification came back), so
-    // this join does not wait in practice.
-    m_netThread.reset();
-    SkinUI::CControlUI* root = m_manager.GetRoot();
-    SkinUI::CUIManager* manager = &m_manager;
-    // No COM here: the check's Linux form needs none. A Windows build
-    // initialises it around the call on this thread.
-    m_netThread = std::make_unique<Utils::Thread>(nullptr, L"ABDEF", [manager, root](void*) -> uint32_t {
-        const uint32_t code = Utils::CheckNetwork();
-        manager->SendNotification(root, L"checknet", code, 0, true);
-        return 0;
-    });
-    if (!m_netThread->Start()) m_manager.SendNotification(root, L"install", 0, 0);
-}
+void CMainWnd::OnInstallNotify(bool proceed) { m_session.OnInstallNotify(proceed); }
 
-void CMainWnd::OnCheckNet(uint32_t code)
-{
-    SkinUI::CControlUI* root = m_manager.GetRoot();
-    if ((code >> 16) != 0) {
-        ShowPrompt(GetHWND(), kPromptMessage, L"当前网络环境较差，请在网络通畅时进行安装", kTipCaption);
-        m_manager.SendNotification(root, L"install", 0, 0);
-    } else {
-        m_manager.SendNotification(root, L"install", 1, 0);
-    }
-}
+void CMainWnd::OnInstallerEvent(const InstallerEvent& event) { m_session.OnEngineEvent(event); }
 
-void CMainWnd::OnInstallNotify(bool proceed)
-{
-    if (proceed) {
-        m_previousPage = CurrentPage();
-        ShowPage(2);
-        app::TrackInstallerView({{L"AB", m_abGroup}});
-        m_installer->Start();
-    }
-    if (m_customInstallBtn) m_customInstallBtn->SetEnabled(true);
-}
-
-bool CMainWnd::StartInstallFromPage(int page)
-{
-    if (page == 0) return StartInstall(app::GetDefaultInstallDir(m_state), true, true);
-    if (page == 1) {
-        return StartInstall(ChosenCustomFolder(), m_desktopCb && m_desktopCb->IsSelected(),
-                            m_quickLaunchCb && m_quickLaunchCb->IsSelected());
-    }
-    return false;
-}
-
-// ---- the chain's events ---------------------------------------------------------
+void CMainWnd::LaunchProduct() { m_session.LaunchProduct(); }
 
 void CMainWnd::PostInstallerEvent(int32_t code, double value, const std::wstring& text)
 {
-    {
-        std::lock_guard guard(m_eventsLock);
-        m_events.push_back({code, value, text});
-    }
-    if (!platform::PostWindowMessage(m_postTarget.load(), kInstallerEventMessage, 0, 0)) {
-        // The window is gone: nobody will handle it.
-        std::lock_guard guard(m_eventsLock);
-        if (!m_events.empty()) m_events.pop_back();
-    }
+    m_session.PostEngineEvent(code, value, text);
 }
 
-void CMainWnd::DrainInstallerEvents()
+// ---- what the flow shows --------------------------------------------------------------
+
+int CMainWnd::Prompt(std::wstring_view layout, const wchar_t* text, const wchar_t* caption)
 {
-    InstallerEvent event;
-    {
-        std::lock_guard guard(m_eventsLock);
-        if (m_events.empty()) return;
-        event = std::move(m_events.front());
-        m_events.pop_front();
-    }
-    OnInstallerEvent(event);
+    return ShowPrompt(GetHWND(), layout, text, caption);
 }
 
-int CMainWnd::DownloadPercent(double value, double downloadScale)
-{
-    return static_cast<int>(value * downloadScale * 100);
-}
-
-int CMainWnd::InstallPercent(double value, double downloadScale, double& floor)
-{
-    floor = std::min(floor + 0.15, 0.95);
-    const double p = std::max(floor, value);
-    floor = p;
-    return static_cast<int>(((1 - downloadScale) * p + downloadScale) * 100);
-}
-
-void CMainWnd::ShowProgress(int percent)
+void CMainWnd::ShowProgress(int percent, bool longWait)
 {
     std::wstring format;
     if (m_progressLb && !m_progressLb->GetUserData().empty()) format = m_progressLb->GetUserData();
-    else if (m_downloadTimer.running() && m_downloadTimer.Elapsed() > 60.0f) format = L"正在安装中:%d%%，请耐心等待...";
+    else if (longWait) format = L"正在安装中:%d%%，请耐心等待...";
     else format = L"正在安装中:%d%%，请稍候...";
     // A skin's format is used only when it is one integer among plain text.
     std::wstring text = FormatOneInteger(format, percent).value_or(Utils::FormatString(L"%d", percent));
@@ -412,90 +229,16 @@ void CMainWnd::ShowProgress(int percent)
     if (m_installPrg) m_installPrg->SetValue(percent);
 }
 
-void CMainWnd::OnInstallerEvent(const InstallerEvent& event)
+void CMainWnd::ResetProgress()
 {
-    const app::InstallerConfig& config = app::InstallerConfig::Instance();
-    const app::InstallerPropertyMap ab{{L"AB", m_abGroup}};
-    switch (event.code) {
-    case 1001:
-        if (!m_firstDownloadSeen) {
-            m_firstDownloadSeen = true;
-            if (!config.ABGroup.empty()) m_abGroup = config.ABGroup;
-            app::TrackInstallerTask(L"下载器启动", 0, L"", {{L"AB", m_abGroup}});
-        }
-        m_downloadTimer.Start();
-        app::TrackInstallerTask(L"开始下载大包", 0, L"", {{L"AB", m_abGroup}});
-        break;
-    case 1002:
-        ShowProgress(DownloadPercent(event.value, config.DownloadScale));
-        break;
-    case 1003:
-        app::TrackInstallerTask(L"大包下载完毕", m_downloadTimer.Elapsed(), L"", ab);
-        break;
-    case 1004:
-        ReportDownloadFailure(event, m_installer->GetPackagePath(), m_abGroup);
-        OnDownloadFailed();
-        break;
-    case 1006:
-        ReportFailure(event, true, m_abGroup);
-        break;
-    case 2001:
-        app::WriteProductSettings(m_chosenDir);
-        break;
-    case 2002:
-        ShowProgress(InstallPercent(event.value, config.DownloadScale, m_installFloor));
-        break;
-    case 2003:
-        OnInstallSucceeded();
-        break;
-    case 2004:
-        OnInstallFailed(event);
-        break;
-    case 3000: m_chosenDir = event.text; break;
-    case 3001: m_productExe = event.text; break;
-    case 3003: m_reportedUninstaller = event.text; break;
-    case 3004: m_startUrl = event.text; break;
-    case 3005: m_startupStyle = ToInt(event.value); break;
-    case 3007: m_foregroundDelay = ToUnsigned(event.value); break;
-    case 3008: m_closeDelay = ToUnsigned(event.value); break;
-    case 3009:
-        ShowPrompt(GetHWND(), kPromptRunning, event.text.c_str(), L"消息");
-        break;
-    case 5004:
-    case 5005:
-        OnUninstallFailed();
-        break;
-    default:
-        UTILS_LOG(L"ignored installer event %d\r\n", event.code);
-        break;
+    if (m_installPrg && m_installPrg->GetValue() >= 70) {
+        if (m_progressLb) m_progressLb->SetText(kProgressStart);
+        m_installPrg->SetValue(0);
     }
 }
 
-void CMainWnd::OnDownloadFailed()
+void CMainWnd::ShowFinished()
 {
-    switch (ShowPrompt(GetHWND(), L"NetworkTipWnd.xml")) {
-    case kPromptOk:  // "重新安装"
-        StartInstallFromPage(m_previousPage);
-        break;
-    case kPromptCancel:  // "稍后再试", or no button
-        if (m_state.installed()) CloseWindow();
-        break;
-    default:
-        break;
-    }
-    ShowPage(m_previousPage);
-}
-
-void CMainWnd::OnUninstallFailed()
-{
-    ShowPrompt(GetHWND(), kPromptRunning, kRunningText, kTipCaption);
-    ShowPage(m_previousPage);
-    if (m_state.installed()) CloseWindow();
-}
-
-void CMainWnd::OnInstallSucceeded()
-{
-    app::TrackInstallerTask(L"安装成功", 0, L"", {{L"AB", m_abGroup}});
     if (m_installPrg) {
         m_installPrg->SetValue(100);
         // The finished bar's image, where the skin carries it.
@@ -511,32 +254,37 @@ void CMainWnd::OnInstallSucceeded()
         m_softNameLbl->SetVisible(true);
     }
     ShowPage(3);
-    app::WriteInstallationRecord(m_chosenDir, m_reportedUninstaller);
-    app::WriteProductSettings(m_chosenDir);
-    if (m_startupStyle == 1) LaunchProduct();
+}
+
+void CMainWnd::SetDefaultFolder(const std::wstring& folder)
+{
+    if (m_installDirEdit) m_installDirEdit->SetText(folder);
+}
+
+CustomChoices CMainWnd::CustomPageChoices() const
+{
+    CustomChoices choices;
+    if (m_installDirEdit) choices.folderText = m_installDirEdit->GetText();
+    choices.desktopShortcut = m_desktopCb && m_desktopCb->IsSelected();
+    choices.quickLaunch = m_quickLaunchCb && m_quickLaunchCb->IsSelected();
+    return choices;
+}
+
+void CMainWnd::SetInstallButtonEnabled(bool enabled)
+{
+    if (m_customInstallBtn) m_customInstallBtn->SetEnabled(enabled);
+}
+
+void CMainWnd::SendInstallNotification(bool proceed, bool later)
+{
+    m_manager.SendNotification(m_manager.GetRoot(), L"install", proceed ? 1 : 0, 0, later);
+}
+
+void CMainWnd::StartFinishTimers(uint32_t foregroundMs, uint32_t closeMs)
+{
     SkinUI::CControlUI* root = m_manager.GetRoot();
-    if (m_foregroundDelay != 0) m_manager.SetTimer(root, kForegroundTimer, std::min(m_foregroundDelay, kMaxTimerMs));
-    if (m_closeDelay != 0) m_manager.SetTimer(root, kCloseTimer, std::min(m_closeDelay, kMaxTimerMs));
-}
-
-void CMainWnd::OnInstallFailed(const InstallerEvent& event)
-{
-    ReportFailure(event, false, m_abGroup);
-    ShowPrompt(GetHWND(), kPromptMessage, event.text.empty() ? L"安装失败" : event.text.c_str(), kTipCaption);
-    if (m_installPrg && m_installPrg->GetValue() >= 70) {
-        if (m_progressLb) m_progressLb->SetText(kProgressStart);
-        m_installPrg->SetValue(0);
-    }
-    ShowPage(0);
-}
-
-void CMainWnd::LaunchProduct()
-{
-    if (m_startUrl.size() > 5) platform::ShellOpen(m_startUrl);
-    if (!m_productExe.empty() && platform::PathExists(m_productExe)) {
-        Utils::PumpMessages(100);
-        platform::ShellOpen(m_productExe);
-    }
+    if (foregroundMs != 0) m_manager.SetTimer(root, kForegroundTimer, std::min(foregroundMs, kMaxTimerMs));
+    if (closeMs != 0) m_manager.SetTimer(root, kCloseTimer, std::min(closeMs, kMaxTimerMs));
 }
 
 }  // namespace ui

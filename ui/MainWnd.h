@@ -1,30 +1,18 @@
 #pragma once
 // The installer's main window: welcome, custom-install, progress and finish
-// pages, and the whole installation flow behind them. It checks the folder,
-// the free space, running copies of the product and (optionally) the
-// network, hands the attempt to the download-install chain, turns the
-// chain's events into progress, prompts, analytics and installation
-// records, and finally offers to start the product.
+// pages with their controls. The installation flow behind them is its
+// InstallSession, which it owns and which drives it through InstallView.
 //
-// Owns the chain and the network-check thread. Lives on the UI thread; the
-// chain's workers reach it only through PostInstallerEvent (a queued event
-// plus window message 2024) and the network check through one asynchronous
-// "checknet" notification.
-#include "app/InstallationRecords.h"
-#include "ui/InstallerEvent.h"
+// Lives on the UI thread; the session's workers reach it only by message
+// 2024 (InstallSession::kEventMessage).
 #include "skinui/window/SkinFrame.h"
-#include "utils/ElapsedTimer.h"
+#include "ui/InstallSession.h"
+#include "ui/InstallView.h"
+#include "ui/InstallerEvent.h"
 
-#include <atomic>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 
-class CDownloadInstaller;
-namespace Utils {
-class Thread;
-}
 namespace SkinUI {
 class CButtonUI;
 class CContainerUI;
@@ -37,24 +25,20 @@ class CTabLayoutUI;
 
 namespace ui {
 
-class CMainWnd : public SkinUI::CSkinFrame {
+class CMainWnd : public SkinUI::CSkinFrame, private InstallView {
 public:
-    static constexpr uint32_t kInstallerEventMessage = 2024;
+    static constexpr uint32_t kInstallerEventMessage = InstallSession::kEventMessage;
     static constexpr unsigned kForegroundTimer = 10;
     static constexpr unsigned kCloseTimer = 11;
 
     CMainWnd();
     ~CMainWnd() override;
 
-    // Checks and prepares one attempt; true when it was handed on.
+    // The flow's steps under the window's names (see InstallSession).
     bool StartInstall(const std::wstring& folder, bool desktopShortcut, bool quickLaunch);
-    // The window's own "install" notification: go on (page 2, chain started) or not.
     void OnInstallNotify(bool proceed);
-    // One event of the chain, on the window thread.
     virtual void OnInstallerEvent(const InstallerEvent& event);
-    // Opens the start address and the product.
     void LaunchProduct();
-
     // The chain's callback: any thread; queues the event for the window.
     void PostInstallerEvent(int32_t code, double value, const std::wstring& text);
 
@@ -62,10 +46,15 @@ public:
     SkinUI::CControlUI* CreateCustomControl(std::wstring_view name) override;
 
     // What the tests and the progress page look at.
-    int CurrentPage() const;
-    static int DownloadPercent(double value, double downloadScale);
-    // Advances `floor` as the installation's progress does.
-    static int InstallPercent(double value, double downloadScale, double& floor);
+    int CurrentPage() const override;
+    static int DownloadPercent(double value, double downloadScale)
+    {
+        return InstallSession::DownloadPercent(value, downloadScale);
+    }
+    static int InstallPercent(double value, double downloadScale, double& floor)
+    {
+        return InstallSession::InstallPercent(value, downloadScale, floor);
+    }
 
 protected:
     intptr_t HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
@@ -75,21 +64,22 @@ protected:
     virtual void OnTimerHook(uint32_t, uintptr_t, intptr_t) {}
 
 private:
+    // InstallView
+    void ShowPage(int page) override;
+    int Prompt(std::wstring_view layout, const wchar_t* text, const wchar_t* caption) override;
+    void ShowProgress(int percent, bool longWait) override;
+    void ResetProgress() override;
+    void ShowFinished() override;
+    void SetDefaultFolder(const std::wstring& folder) override;
+    CustomChoices CustomPageChoices() const override;
+    void SetInstallButtonEnabled(bool enabled) override;
+    void SendInstallNotification(bool proceed, bool later) override;
+    void StartFinishTimers(uint32_t foregroundMs, uint32_t closeMs) override;
+    void CloseWindow() override { Close(1); }
+
     void FindControls();
     void OnPageChanged();
-    void OnCheckNet(uint32_t code);
     void OnTimerNotification(uintptr_t id);
-    void ShowProgress(int percent);
-    void OnDownloadFailed();
-    void OnInstallSucceeded();
-    void OnInstallFailed(const InstallerEvent& event);
-    void OnUninstallFailed();
-    void ShowPage(int page);
-    bool StartInstallFromPage(int page);
-    void CloseWindow() { Close(1); }
-    void StartNetworkCheck();
-    void DrainInstallerEvents();
-    std::wstring ChosenCustomFolder();
 
     // Named controls; null when the layout lacks the name.
     SkinUI::CTabLayoutUI* m_mainTab = nullptr;
@@ -108,29 +98,7 @@ private:
     SkinUI::CControlUI* m_finishedAnimation = nullptr;
     SkinUI::CLabelUI* m_softNameLbl = nullptr;
 
-    std::wstring m_productExe;
-    std::wstring m_reportedUninstaller;
-    std::wstring m_chosenDir;
-    std::wstring m_startUrl;
-    int m_startupStyle = 0;
-    uint32_t m_foregroundDelay = 3000;
-    uint32_t m_closeDelay = 4294967295u;
-    app::InstallationState m_state;
-    Utils::ElapsedTimer m_downloadTimer;
-    int m_previousPage = 0;
-    double m_installFloor = 0.0;
-    std::wstring m_abGroup = L"IN";
-    bool m_firstDownloadSeen = false;
-
-    // Events of the chain waiting for the window; one message 2024 each.
-    std::mutex m_eventsLock;
-    std::deque<InstallerEvent> m_events;
-    // The window handle for the chain's workers (handles are never reused,
-    // so a post after the window is gone simply fails).
-    std::atomic<SkinUI::HWND> m_postTarget{nullptr};
-
-    std::unique_ptr<Utils::Thread> m_netThread;
-    std::unique_ptr<CDownloadInstaller> m_installer;
+    InstallSession m_session{*this};
 };
 
 }  // namespace ui

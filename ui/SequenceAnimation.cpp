@@ -4,7 +4,7 @@
 #include "ui/IntegerFormat.h"
 
 
-namespace SkinUI {
+namespace ui {
 namespace {
 
 // "false" exactly is false; every other value, "False" included, is true.
@@ -67,4 +67,4 @@ std::optional<std::wstring> SequenceAnimation::FormatFrame(std::wstring_view pat
     return name;
 }
 
-}  // namespace SkinUI
+}  // namespace ui

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace SkinUI {
+namespace ui {
 
 struct SequenceAnimation {
     static constexpr unsigned kTimerId = 2100;
@@ -37,4 +37,4 @@ struct SequenceAnimation {
     static std::optional<std::wstring> FormatFrame(std::wstring_view pattern, uint32_t frame);
 };
 
-}  // namespace SkinUI
+}  // namespace ui

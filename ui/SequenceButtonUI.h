@@ -4,17 +4,17 @@
 #include "skinui/controls/ButtonUI.h"
 #include "ui/SequenceControl.h"
 
-namespace SkinUI {
+namespace ui {
 
-class CSequenceButtonUI : public CSequenceControl<CButtonUI> {
+class CSequenceButtonUI : public CSequenceControl<SkinUI::CButtonUI> {
 public:
     CSequenceButtonUI() : CSequenceControl(60, true) {}
     std::wstring_view GetClass() const override { return L"SequenceButton"; }
     void* FindInterface(std::wstring_view name) override
     {
         if (name == L"SequenceButton") return this;
-        return CButtonUI::FindInterface(name);
+        return SkinUI::CButtonUI::FindInterface(name);
     }
 };
 
-}  // namespace SkinUI
+}  // namespace ui

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace SkinUI {
+namespace ui {
 
 template <class Base>
 class CSequenceControl : public Base {
@@ -48,9 +48,9 @@ public:
             this->m_manager->SetTimer(this, SequenceAnimation::kTimerId, SpanMs());
     }
 
-    void DoEvent(TEventUI& event) override
+    void DoEvent(SkinUI::TEventUI& event) override
     {
-        const bool timer = event.type == UIEVENT_TIMER;
+        const bool timer = event.type == SkinUI::UIEVENT_TIMER;
         Base::DoEvent(event);
         if (!timer) return;
         const SequenceAnimation::Step step = m_animation.Tick();
@@ -74,4 +74,4 @@ private:
     SequenceAnimation m_animation;
 };
 
-}  // namespace SkinUI
+}  // namespace ui

@@ -4,17 +4,17 @@
 #include "skinui/controls/LabelUI.h"
 #include "ui/SequenceControl.h"
 
-namespace SkinUI {
+namespace ui {
 
-class CSequenceLabelUI : public CSequenceControl<CLabelUI> {
+class CSequenceLabelUI : public CSequenceControl<SkinUI::CLabelUI> {
 public:
     CSequenceLabelUI() : CSequenceControl(30, false) {}
     std::wstring_view GetClass() const override { return L"SequenceLabel"; }
     void* FindInterface(std::wstring_view name) override
     {
         if (name == L"SequenceLabel") return this;
-        return CLabelUI::FindInterface(name);
+        return SkinUI::CLabelUI::FindInterface(name);
     }
 };
 
-}  // namespace SkinUI
+}  // namespace ui

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-namespace Utils {
+namespace SkinUI {
 
 // Dispatches the thread's messages for about `milliseconds`; returns early
 // (leaving the quit message queued) when the thread is asked to quit.
@@ -19,4 +19,4 @@ inline void PumpMessages(int milliseconds)
     }
 }
 
-}  // namespace Utils
+}  // namespace SkinUI

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-using SkinUI::SequenceAnimation;
+using ui::SequenceAnimation;
 
 namespace {
 
@@ -132,7 +132,7 @@ TEST(SequenceAnimation, Attributes)
 TEST(SequenceControls, TimerDrivesTheBackgroundImageAndStartResets)
 {
     SkinUITest::FakeManager manager;
-    SkinUI::CSequenceLabelUI label;
+    ui::CSequenceLabelUI label;
     label.SetAttribute(L"sequencebkimage", L"anim\\%.3d.png");
     label.SetAttribute(L"sequencecount", L"2");
     label.SetAttribute(L"autostart", L"true");
@@ -161,7 +161,7 @@ TEST(SequenceControls, TimerDrivesTheBackgroundImageAndStartResets)
     EXPECT_EQ((manager.timers[{&label, 2100u}]), 50u);
     EXPECT_EQ(tick(), L"anim\\000.png");
 
-    SkinUI::CSequenceButtonUI button;
+    ui::CSequenceButtonUI button;
     EXPECT_EQ(button.GetClass(), L"SequenceButton");
     EXPECT_NE(button.FindInterface(L"Button"), nullptr);
     EXPECT_EQ(button.GetSequenceSpan(), 60);
@@ -174,7 +174,7 @@ TEST(SequenceControls, TimerDrivesTheBackgroundImageAndStartResets)
 TEST(SequenceControls, AStoppedSequenceKillsItsTimer)
 {
     SkinUITest::FakeManager manager;
-    SkinUI::CSequenceLabelUI label;
+    ui::CSequenceLabelUI label;
     label.SetAttribute(L"sequencebkimage", L"%d");
     label.SetAttribute(L"sequencecount", L"1");
     label.SetAttribute(L"sequenceloop", L"false");

@@ -1,4 +1,4 @@
-#include "app/InstallerMain.h"
+#include "app/InstallerCrashFilter.h"
 #include "app/InstallerTracking.h"
 #include "app/ProductConstants.h"
 

@@ -1,8 +1,9 @@
-#include "app/InstallerMain.h"
+#include "app/entry/InstallerMain.h"
 
 #include "app/InstallerConfig.h"
+#include "app/InstallerCrashFilter.h"
 #include "app/InstallerTracking.h"
-#include "app/InstallerWindows.h"
+#include "app/entry/InstallerWindows.h"
 #include "app/ProductConstants.h"
 #include "platform/CrashHandler.h"
 #include "platform/Curl.h"

@@ -6,7 +6,4 @@ namespace app {
 // Returns 0 after a normal run, -1 when another installer is running.
 int InstallerMain();
 
-// The process-wide crash filter: reports the crash, then lets the process die.
-long InstallerCrashFilter();
-
 }  // namespace app

@@ -1,4 +1,4 @@
-#include "app/InstallerWindows.h"
+#include "app/entry/InstallerWindows.h"
 
 #include "app/ProductConstants.h"
 #include "platform/Window.h"

@@ -1,3 +1,3 @@
-#include "app/InstallerMain.h"
+#include "app/entry/InstallerMain.h"
 
 int main() { return app::InstallerMain(); }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/InstallerConfig.h"
-#include "app/InstallerMain.h"
+#include "app/InstallerCrashFilter.h"
 #include "app/InstallerTracking.h"
 #include "platform/CommandLine.h"
 #include "platform/CrashHandler.h"

@@ -56,14 +56,14 @@ void CInstaller::Run() {
     m_callback(IST_CODE_START, 0.0, L"");
     m_callback(IST_CODE_PROGRESS, 0.0, L"");
 
-    if (!ChildOutput::Launch(m_process, m_cmdLine)) {
+    if (!download::ChildOutput::Launch(m_process, m_cmdLine)) {
         m_callback(IST_CODE_FAIL, 2.0, L"");
         return;
     }
 
     const bool success = FollowOutput();
-    if (!success) ChildOutput::DrainUntilExit(*m_process);
-    ChildOutput::Finish(m_process);
+    if (!success) download::ChildOutput::DrainUntilExit(*m_process);
+    download::ChildOutput::Finish(m_process);
 
     if (success) m_callback(IST_CODE_SUCCESS, 1.0, L"");
 }
@@ -77,15 +77,15 @@ bool CInstaller::FollowOutput() {
     size_t bytes = 0;
     for (;;) {
         if (m_process->ExitCode() != platform::kStillActive) return true;
-        switch (ChildOutput::Read(*m_process, m_state.codePage, text, bytes)) {
-        case ChildOutput::Block::Quiet: continue;  // the wait itself was the pause
-        case ChildOutput::Block::Closed: m_process->Wait(); continue;
-        case ChildOutput::Block::Text:
+        switch (download::ChildOutput::Read(*m_process, m_state.codePage, text, bytes)) {
+        case download::ChildOutput::Block::Quiet: continue;  // the wait itself was the pause
+        case download::ChildOutput::Block::Closed: m_process->Wait(); continue;
+        case download::ChildOutput::Block::Text:
             if (ParseInstallStatus(text, m_callback, m_state) != 0) return false;
             break;
         }
         // A full block means more output is probably waiting: read on at once
         // rather than throttle a chatty package to one block per pause.
-        if (bytes < ChildOutput::kBlockBytes) (void)m_task.Pause(kReadPause);
+        if (bytes < download::ChildOutput::kBlockBytes) (void)m_task.Pause(kReadPause);
     }
 }

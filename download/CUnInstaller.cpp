@@ -53,7 +53,7 @@ void CUnInstaller::Run() {
     }
     m_callback(UNIST_CODE_PROGRESS, 0.0, L"");
 
-    if (!ChildOutput::Launch(m_process, m_cmdLine)) {
+    if (!download::ChildOutput::Launch(m_process, m_cmdLine)) {
         m_callback(UNIST_CODE_FAIL, 2.0, L"");
         return;
     }
@@ -62,15 +62,15 @@ void CUnInstaller::Run() {
     std::wstring text;
     size_t bytes = 0;
     while (m_process->ExitCode() == platform::kStillActive) {
-        switch (ChildOutput::Read(*m_process, m_codePage, text, bytes)) {
-        case ChildOutput::Block::Text:
+        switch (download::ChildOutput::Read(*m_process, m_codePage, text, bytes)) {
+        case download::ChildOutput::Block::Text:
             if (ParseUninstallStatus(text, m_callback, m_codePage) != 0) pending = false;
             break;
-        case ChildOutput::Block::Quiet: break;
-        case ChildOutput::Block::Closed: m_process->Wait(); break;  // nothing more to read; wait for the end
+        case download::ChildOutput::Block::Quiet: break;
+        case download::ChildOutput::Block::Closed: m_process->Wait(); break;  // nothing more to read; wait for the end
         }
     }
-    ChildOutput::Finish(m_process);
+    download::ChildOutput::Finish(m_process);
 
     if (pending) m_callback(UNIST_CODE_SUCCESS, 1.0, L"");
 }

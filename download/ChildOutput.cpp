@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace ChildOutput {
+namespace download::ChildOutput {
 
 bool Launch(std::unique_ptr<Utils::ChildProcess>& process, const std::wstring& commandLine) {
     process = std::make_unique<Utils::ChildProcess>();
@@ -46,4 +46,4 @@ void DrainUntilExit(Utils::ChildProcess& process) {
     }
 }
 
-}  // namespace ChildOutput
+}  // namespace download::ChildOutput

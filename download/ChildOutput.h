@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace ChildOutput {
+namespace download::ChildOutput {
 
 // Starts `commandLine` in a new `process`. False when it cannot be started
 // (also for a command line of 1024 characters or more); `process` is then
@@ -39,4 +39,4 @@ enum class Block {
 // keeps printing after its outcome cannot block on a full pipe.
 void DrainUntilExit(Utils::ChildProcess& process);
 
-}  // namespace ChildOutput
+}  // namespace download::ChildOutput

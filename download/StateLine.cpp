@@ -6,7 +6,7 @@
 
 int ReportStateLine(std::wstring_view value, const StageCallback& callback, int32_t successCode, int32_t failCode,
                     const wchar_t* failText) {
-    const std::wstring state = StatusLine::Trimmed(value);
+    const std::wstring state = download::StatusLine::Trimmed(value);
     if (state == L"Success") {
         callback(successCode, 0.0, L"");
         return 1;

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace StatusLine {
+namespace download::StatusLine {
 namespace {
 
 constexpr std::wstring_view kTrimmed = L" \t\r\n";
@@ -121,4 +121,4 @@ std::optional<std::wstring_view> AfterInteger(std::wstring_view value, wchar_t s
     return value.substr(i + 1);
 }
 
-}  // namespace StatusLine
+}  // namespace download::StatusLine

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace StatusLine {
+namespace download::StatusLine {
 
 // A value read to the end of its line keeps at most this many characters.
 inline constexpr size_t kMaxValueChars = 771;
@@ -36,4 +36,4 @@ std::optional<int32_t> Integer(std::wstring_view value);
 // empty when there is no such part.
 std::optional<std::wstring_view> AfterInteger(std::wstring_view value, wchar_t separator);
 
-}  // namespace StatusLine
+}  // namespace download::StatusLine

@@ -8,20 +8,20 @@
 
 int ParseUninstallStatus(std::wstring_view block, const StageCallback& callback, uint32_t& codePage) {
     int result = 0;
-    for (std::wstring_view line : StatusLine::SplitLines(block)) {
+    for (std::wstring_view line : download::StatusLine::SplitLines(block)) {
         std::wstring_view v;
-        if (StatusLine::Take(line, L"Progress=", v)) {
-            callback(UNIST_CODE_PROGRESS, StatusLine::Number(v), L"");
-        } else if (StatusLine::Take(line, L"Error=", v)) {
-            callback(UNIST_CODE_ERROR, 0.0, StatusLine::ToEnd(v));
+        if (download::StatusLine::Take(line, L"Progress=", v)) {
+            callback(UNIST_CODE_PROGRESS, download::StatusLine::Number(v), L"");
+        } else if (download::StatusLine::Take(line, L"Error=", v)) {
+            callback(UNIST_CODE_ERROR, 0.0, download::StatusLine::ToEnd(v));
             result = 1000;
-        } else if (StatusLine::Take(line, L"State=", v)) {
+        } else if (download::StatusLine::Take(line, L"State=", v)) {
             if (const int outcome =
                     ReportStateLine(v, callback, UNIST_CODE_SUCCESS, UNIST_CODE_ERROR, L"安装包卸载失败")) {
                 result = outcome;
             }
-        } else if (StatusLine::Take(line, L"Encode=", v)) {
-            codePage = StatusLine::Trimmed(v) == L"UTF8" ? 65001u : 0u;
+        } else if (download::StatusLine::Take(line, L"Encode=", v)) {
+            codePage = download::StatusLine::Trimmed(v) == L"UTF8" ? 65001u : 0u;
         }
     }
     return result;

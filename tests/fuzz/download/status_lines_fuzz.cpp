@@ -31,7 +31,7 @@ struct BlockCheck {
     StageCallback Callback() {
         return [this](int32_t code, double, const std::wstring& text) {
             if (std::find(codes.begin(), codes.end(), code) == codes.end()) std::abort();
-            if (text.size() > StatusLine::kMaxValueChars) std::abort();
+            if (text.size() > download::StatusLine::kMaxValueChars) std::abort();
             if (code == success) lastOutcome = 1;
             if (code == fail) lastOutcome = 1000;
         };
@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view output(reinterpret_cast<const char*>(data), size);
     InstallStatusState install;
     uint32_t uninstallCodePage = 0;
-    for (size_t at = 0; at < output.size(); at += ChildOutput::kBlockBytes) {
-        const std::string_view block = UpToZero(output.substr(at, ChildOutput::kBlockBytes));
+    for (size_t at = 0; at < output.size(); at += download::ChildOutput::kBlockBytes) {
+        const std::string_view block = UpToZero(output.substr(at, download::ChildOutput::kBlockBytes));
 
         BlockCheck installCheck{{IST_CODE_PROGRESS, IST_CODE_SUCCESS, IST_CODE_FAIL, IST_INFO_INST_PATH,
                                  IST_INFO_EXE_PATH, IST_INFO_UNINST_EXE, IST_INFO_UNINST_EP, IST_INFO_START_URL,

@@ -220,6 +220,7 @@ public:
     void KillTimer(CControlUI* control) override;
     void SetFocus(CControlUI* control, bool takeWindowFocus = true) override;
     CControlUI* GetFocus() const override { return m_input.focus; }
+    void SetCursor(UICursor cursor) override;
     bool RenameControl(CControlUI* control, const std::wstring& oldName, const std::wstring& newName) override;
     void AddOptionGroup(const std::wstring& group, CControlUI* control) override;
     void RemoveOptionGroup(const std::wstring& group, CControlUI* control) override;

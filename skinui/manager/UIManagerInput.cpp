@@ -226,6 +226,15 @@ bool CUIManager::OnSetCursorMessage(intptr_t lParam)
     return true;
 }
 
+void CUIManager::SetCursor(UICursor cursor)
+{
+    switch (cursor) {
+    case UICursor::Arrow: platform::SetCursorShape(platform::CursorShape::Arrow); return;
+    case UICursor::Hand: platform::SetCursorShape(platform::CursorShape::Hand); return;
+    case UICursor::IBeam: platform::SetCursorShape(platform::CursorShape::IBeam); return;
+    }
+}
+
 // ---- keyboard ---------------------------------------------------------------------
 
 bool CUIManager::HandleKeyMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)

@@ -1,6 +1,5 @@
 #include "skinui/controls/ButtonUI.h"
 
-#include "platform/Window.h"
 #include "skinui/core/AttributeValues.h"
 
 namespace SkinUI {
@@ -200,7 +199,7 @@ void CButtonUI::DoEvent(TEventUI& event)
         }
         break;
     case UIEVENT_SETCURSOR:
-        platform::SetCursorShape(platform::CursorShape::Hand);
+        if (m_manager) m_manager->SetCursor(UICursor::Hand);
         return;
     case UIEVENT_TIMER:
         if (event.wParam == kFadeTimerId && m_fadeDelta) {

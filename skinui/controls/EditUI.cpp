@@ -2,6 +2,7 @@
 
 #include "skinui/controls/ButtonUI.h"
 #include "skinui/core/AttributeValues.h"
+// The native edit's style bits (ES_NUMBER …): constants only, nothing linked.
 #include "platform/Window.h"
 
 #include <utility>
@@ -168,7 +169,7 @@ void CEditUI::DoEvent(TEventUI& event)
         else if (m_window && !m_autoSelAll) m_window->ForwardClick(event.mouse, event.wParam);
         return;
     case UIEVENT_SETCURSOR:
-        if (IsEnabled()) platform::SetCursorShape(platform::CursorShape::IBeam);
+        if (IsEnabled() && m_manager) m_manager->SetCursor(UICursor::IBeam);
         return;
     case UIEVENT_MOUSEENTER:
         m_editState |= UISTATE_HOT;

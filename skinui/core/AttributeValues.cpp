@@ -1,5 +1,7 @@
 #include "skinui/core/AttributeValues.h"
 
+#include "skinui/render/ColorText.h"
+
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -73,21 +75,7 @@ UISize ParseSize(std::wstring_view text)
     return {v[0], v[1]};
 }
 
-UIColor ParseColor(std::wstring_view text)
-{
-    while (!text.empty() && (text.front() == L' ' || text.front() == L'#')) text.remove_prefix(1);
-    if (text.size() >= 2 && text[0] == L'0' && (text[1] == L'x' || text[1] == L'X')) text.remove_prefix(2);
-    uint32_t value = 0;
-    for (wchar_t c : text) {
-        int digit;
-        if (c >= L'0' && c <= L'9') digit = c - L'0';
-        else if (c >= L'a' && c <= L'f') digit = c - L'a' + 10;
-        else if (c >= L'A' && c <= L'F') digit = c - L'A' + 10;
-        else break;
-        value = (value << 4) | static_cast<uint32_t>(digit);
-    }
-    return value;
-}
+UIColor ParseColor(std::wstring_view text) { return ParseColorText(text).value_or(0); }
 
 bool ParseFlag(std::wstring_view text) { return text == L"true"; }
 

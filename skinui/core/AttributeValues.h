@@ -1,10 +1,10 @@
 #pragma once
 // Parsing of attribute values: rectangles and sizes (decimal integers
-// separated by one character), colours (hexadecimal after an optional "#"
-// or "0x"), flags (true only for "true"), integers and the four float
-// ratios, and the quoted values of attribute lists. Malformed input never
-// fails: a part that is not a number reads as 0, as the skins have always
-// relied on. No state of their own; any thread.
+// separated by one character), colours (render/ColorText.h), flags (true
+// only for "true"), integers and the four float ratios, and the quoted
+// values of attribute lists. Malformed input never fails: a part that is
+// not a number reads as 0, as the skins have always relied on, and so does
+// a value that is not a colour. No state of their own; any thread.
 #include "skinui/render/Geometry.h"
 
 #include <optional>
@@ -19,6 +19,7 @@ int ParseInt(std::wstring_view text, size_t* end = nullptr);
 double ParseReal(std::wstring_view text, size_t* end = nullptr);
 UIRect ParseRect(std::wstring_view text);
 UISize ParseSize(std::wstring_view text);
+// ParseColorText's colour; 0 when the text is not one.
 UIColor ParseColor(std::wstring_view text);
 bool ParseFlag(std::wstring_view text);
 // Four comma-separated reals; false when `text` does not hold four of them.

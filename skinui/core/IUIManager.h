@@ -15,6 +15,9 @@ namespace SkinUI {
 
 class CControlUI;
 
+// The mouse cursors a control may ask for while the pointer is over it.
+enum class UICursor { Arrow, Hand, IBeam };
+
 class IUIManager {
 public:
     virtual ~IUIManager() = default;
@@ -46,6 +49,8 @@ public:
     virtual void KillTimer(CControlUI* control) = 0;
     virtual void SetFocus(CControlUI* control, bool takeWindowFocus = true) = 0;
     virtual CControlUI* GetFocus() const = 0;
+    // The cursor's shape, asked for while a control handles UIEVENT_SETCURSOR.
+    virtual void SetCursor(UICursor cursor) = 0;
 
     // Name map: false (and the old name kept) when another control holds it.
     virtual bool RenameControl(CControlUI* control, const std::wstring& oldName, const std::wstring& newName) = 0;

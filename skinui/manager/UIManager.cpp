@@ -1,59 +1,15 @@
 #include "skinui/manager/UIManager.h"
 
 #include "platform/Clock.h"
-#include "platform/FileSystem.h"
 #include "platform/Resources.h"
 #include "platform/Text.h"
-#include "skinui/core/AttributeValues.h"
 #include "skinui/markup/SkinSource.h"
 #include "skinui/render/HslAdjust.h"
-#include "skinui/render/ImageDecoder.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace SkinUI {
-namespace {
-
-// Resources registered as shared, for every window of the process (UI thread).
-struct SharedResources {
-    std::unique_ptr<CFont> defaultFont;
-    std::map<int, std::unique_ptr<CFont>> fonts;
-    std::unordered_map<std::wstring, std::unique_ptr<TImageInfo>> images;
-    std::map<std::wstring, std::wstring, std::less<>> defaultAttributes;
-    std::vector<CreateControlFn> plugins;
-};
-SharedResources& Shared()
-{
-    static SharedResources shared;
-    return shared;
-}
-
-std::unique_ptr<TImageInfo> LoadImage(const std::wstring& name, const std::wstring& type, UIColor mask)
-{
-    if (type == L"color") return MakeColorImage(name);
-    std::vector<uint8_t> bytes;
-    if (!type.empty()) {
-        // A module resource: numeric names are resource ids.
-        if (name.empty() || name[0] < L'0' || name[0] > L'9') return nullptr;
-        const auto resource = platform::FindResource(type, static_cast<uint32_t>(ParseInt(name)));
-        if (resource.empty()) return nullptr;
-        bytes.assign(resource.begin(), resource.end());
-    } else {
-        std::wstring error;
-        if (!SkinSource::ReadFile(name, bytes, error)) {
-            std::string content;
-            std::wstring path = name;
-            std::replace(path.begin(), path.end(), L'\\', L'/');
-            if (!platform::ReadWholeFile(path, content)) return nullptr;
-            bytes.assign(content.begin(), content.end());
-        }
-    }
-    auto image = DecodeImage(bytes, mask);
-    if (image) image->resType = type;
-    return image;
-}
-
-}  // namespace
 
 // ---- skin source ----------------------------------------------------------
 
@@ -81,17 +37,9 @@ bool CUIManager::SetResourceArchiveFromResource(uint32_t id)
     return SkinSource::SetResourceArchiveData(bytes);
 }
 
-void CUIManager::AddPlugin(CreateControlFn create) { Shared().plugins.push_back(std::move(create)); }
-const std::vector<CreateControlFn>& CUIManager::GetPlugins() { return Shared().plugins; }
-
-void CUIManager::RemoveAllShared()
-{
-    SharedResources& s = Shared();
-    s.defaultFont.reset();
-    s.fonts.clear();
-    s.images.clear();
-    s.defaultAttributes.clear();
-}
+void CUIManager::AddPlugin(CreateControlFn create) { CUIResources::AddPlugin(std::move(create)); }
+const std::vector<CreateControlFn>& CUIManager::GetPlugins() { return CUIResources::GetPlugins(); }
+void CUIManager::RemoveAllShared() { CUIResources::RemoveAllShared(); }
 
 // ---- lifetime and tree ----------------------------------------------------
 
@@ -100,7 +48,7 @@ CUIManager::CUIManager() = default;
 CUIManager::~CUIManager()
 {
     LeaveManagerList();
-    KillAllTimers();
+    m_timers.Clear();
     // The trees' destructors call back into this manager (ReapObjects).
     m_root.reset();
     m_delayedDeletions.clear();
@@ -110,7 +58,7 @@ void CUIManager::AddDelayedDeletion(CControlUI* control)
 {
     if (!control) return;
     m_delayedDeletions.emplace_back(control);
-    WakeForAsync();
+    m_asyncQueue.Wake();
 }
 
 bool CUIManager::InAttachedTree(const CControlUI* control) const
@@ -122,19 +70,13 @@ bool CUIManager::InAttachedTree(const CControlUI* control) const
 
 void CUIManager::ForgetTree()
 {
-    if (m_mouseCapture && m_window) platform::ReleaseMouseCapture();
-    m_mouseCapture = false;
-    m_hover = m_pressed = m_keyControl = nullptr;
-    m_leaveListeners.clear();
-    for (CControlUI** watched : m_watches) *watched = nullptr;
-    {
-        std::lock_guard guard(m_asyncLock);
-        m_asyncQueue.clear();
-    }
+    m_input.ForgetPointer(m_window);
+    m_watches.ClearAll();
+    m_asyncQueue.Clear();
     m_names.clear();
     m_postPaint.clear();
     m_nativeWindows.clear();
-    KillAllTimers();
+    m_timers.Clear();
 }
 
 bool CUIManager::AttachRoot(CControlUI* root)
@@ -146,9 +88,9 @@ bool CUIManager::AttachRoot(CControlUI* root)
         // more and is destroyed at the next asynchronous pass.
         ForgetTree();
         m_delayedDeletions.push_back(std::move(m_root));
-        WakeForAsync();
+        m_asyncQueue.Wake();
     } else {
-        m_hover = m_pressed = m_keyControl = nullptr;
+        m_input.hover = m_input.pressed = m_input.keyControl = nullptr;
     }
     m_root.reset(root);
     m_layoutRequested = true;
@@ -215,31 +157,14 @@ bool IsWithin(const CControlUI* control, const CControlUI* top)
 void CUIManager::ReapObjects(CControlUI* control)
 {
     if (!control) return;
-    auto gone = [control](const CControlUI* c) { return IsWithin(c, control); };
-    if (gone(m_focus)) m_focus = nullptr;
-    if (gone(m_hover)) m_hover = nullptr;
-    if (gone(m_keyControl)) m_keyControl = nullptr;
-    if (gone(m_pressed)) {
-        m_pressed = nullptr;
-        if (m_mouseCapture && m_window) platform::ReleaseMouseCapture();
-        m_mouseCapture = false;
-    }
-    std::erase_if(m_leaveListeners, gone);
-    for (CControlUI** watched : m_watches)
-        if (gone(*watched)) *watched = nullptr;
+    const std::function<bool(const CControlUI*)> gone = [control](const CControlUI* c) { return IsWithin(c, control); };
+    m_input.Forget(gone, m_window);
+    m_watches.Forget(gone);
     std::erase_if(m_postPaint, gone);
     std::erase_if(m_nativeWindows, [&](const NativeWindowRecord& r) { return gone(r.control); });
-    for (auto it = m_names.begin(); it != m_names.end();) {
-        if (gone(it->second)) it = m_names.erase(it);
-        else ++it;
-    }
-    for (const TimerRecord& record : m_timers)
-        if (gone(record.control) && !record.killed && record.window) platform::KillWindowTimer(record.window, record.systemId);
-    std::erase_if(m_timers, [&](const TimerRecord& r) { return gone(r.control); });
-    {
-        std::lock_guard guard(m_asyncLock);
-        std::erase_if(m_asyncQueue, [&](const QueuedNotification& n) { return gone(n.msg.sender); });
-    }
+    std::erase_if(m_names, [&](const auto& entry) { return gone(entry.second); });
+    m_timers.Forget(gone);
+    m_asyncQueue.Forget(gone);
     for (auto& [group, members] : m_optionGroups) std::erase_if(members, gone);
 }
 
@@ -249,132 +174,57 @@ void CUIManager::SetClientSize(UISize size)
 {
     if (size == m_clientSize) return;
     m_clientSize = size;
-    m_dirty = {0, 0, size.cx, size.cy};
+    m_painter.SetDirty({0, 0, size.cx, size.cy});
     if (m_root) m_root->NeedUpdate();
     m_layoutRequested = true;
 }
 
 void CUIManager::SetWindowAttribute(std::wstring_view name, std::wstring_view value)
 {
-    auto is = [name](std::wstring_view key) { return platform::EqualsNoCase(name, key); };
-    if (is(L"size")) {
-        m_initSize = ParseSize(value);
-        if (!m_root) {
-            if (m_window) {
-                platform::SetWindowPosition(m_window, 0, 0, m_initSize.cx, m_initSize.cy,
-                                            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-                const platform::WinRect client = platform::GetClientRectangle(m_window);
-                SetClientSize({client.Width(), client.Height()});
-            } else {
-                SetClientSize(m_initSize);
-            }
-        }
-    } else if (is(L"sizebox")) m_sizeBox = ParseRect(value);
-    else if (is(L"caption")) m_caption = ParseRect(value);
-    else if (is(L"roundcorner")) m_roundCorner = ParseSize(value);
-    else if (is(L"mininfo")) m_minInfo = ParseSize(value);
-    else if (is(L"maxinfo")) m_maxInfo = ParseSize(value);
-    else if (is(L"showdirty")) m_showDirty = ParseFlag(value);
-    else if (name == L"noactivate") m_noActivate = ParseFlag(value);
-    else if (is(L"opacity")) m_opacity = static_cast<uint8_t>(std::clamp(ParseInt(value), 0, 255));
-    else if (name == L"layeredopacity") m_layeredOpacity = static_cast<uint8_t>(std::clamp(ParseInt(value), 0, 255));
-    else if (name == L"layeredimage") m_layeredImage = value;
-    else if (is(L"disabledfontcolor")) m_disabledColor = ParseColor(value);
-    else if (is(L"defaultfontcolor")) m_defaultColor = ParseColor(value);
-    else if (is(L"linkfontcolor")) m_linkColor = ParseColor(value);
-    else if (is(L"linkhoverfontcolor")) m_linkHoverColor = ParseColor(value);
-    else if (is(L"selectedcolor")) m_selectedColor = ParseColor(value);
-    else SetCustomWindowAttribute(name, value);
+    m_attributes.Set(name, value);
+    if (!platform::EqualsNoCase(name, L"size") || m_root) return;
+    if (m_window) {
+        const UISize size = m_attributes.initSize;
+        platform::SetWindowPosition(m_window, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const platform::WinRect client = platform::GetClientRectangle(m_window);
+        SetClientSize({client.Width(), client.Height()});
+    } else {
+        SetClientSize(m_attributes.initSize);
+    }
 }
 
 void CUIManager::SetCustomWindowAttribute(std::wstring_view name, std::wstring_view value)
 {
-    for (auto& [key, stored] : m_customAttributes) {
-        if (key == name) {
-            stored = value;
-            return;
-        }
-    }
-    m_customAttributes.emplace_back(std::wstring(name), std::wstring(value));
+    m_attributes.SetCustom(name, value);
 }
 
 const std::wstring* CUIManager::GetCustomWindowAttribute(std::wstring_view name) const
 {
-    for (const auto& [key, value] : m_customAttributes)
-        if (key == name) return &value;
-    return nullptr;
+    return m_attributes.GetCustom(name);
 }
 
 // ---- resources ------------------------------------------------------------
 
 const CFont* CUIManager::AddFont(int id, const FontStyle& style, bool shared)
 {
-    auto& table = shared ? Shared().fonts : m_fonts;
-    auto& slot = table[id];
-    slot = CFont::Create(style);
-    return slot.get();
+    return m_resources.AddFont(id, style, shared);
 }
-
-void CUIManager::SetDefaultFont(const FontStyle& style, bool shared)
-{
-    (shared ? Shared().defaultFont : m_defaultFont) = CFont::Create(style);
-}
-
-const CFont* CUIManager::GetDefaultFont()
-{
-    if (m_defaultFont) return m_defaultFont.get();
-    if (Shared().defaultFont) return Shared().defaultFont.get();
-    m_defaultFont = CFont::Create(FontStyle{});
-    return m_defaultFont.get();
-}
-
-const CFont* CUIManager::GetFont(int id)
-{
-    if (id >= 0) {
-        if (auto it = m_fonts.find(id); it != m_fonts.end()) return it->second.get();
-        if (auto it = Shared().fonts.find(id); it != Shared().fonts.end()) return it->second.get();
-    }
-    return GetDefaultFont();
-}
+void CUIManager::SetDefaultFont(const FontStyle& style, bool shared) { m_resources.SetDefaultFont(style, shared); }
+const CFont* CUIManager::GetDefaultFont() { return m_resources.GetDefaultFont(); }
+const CFont* CUIManager::GetFont(int id) { return m_resources.GetFont(id); }
 
 const TImageInfo* CUIManager::AddImage(const std::wstring& name, const std::wstring& type, UIColor mask, bool shared)
 {
-    auto image = LoadImage(name, type, mask);
-    if (!image) return nullptr;
-    auto& slot = (shared ? Shared().images : m_images)[name];
-    slot = std::move(image);
-    return slot.get();
+    return m_resources.AddImage(name, type, mask, shared);
 }
-
-const TImageInfo* CUIManager::GetImage(const std::wstring& name) const
-{
-    if (auto it = m_images.find(name); it != m_images.end() && it->second) return it->second.get();
-    if (auto it = Shared().images.find(name); it != Shared().images.end()) return it->second.get();
-    return nullptr;
-}
-
+const TImageInfo* CUIManager::GetImage(const std::wstring& name) const { return m_resources.GetImage(name); }
 const TImageInfo* CUIManager::GetImageEx(const std::wstring& name, const std::wstring& type, UIColor mask)
 {
-    if (const TImageInfo* found = GetImage(name)) return found;
-    // A name that failed once is not retried on every paint.
-    if (auto it = m_images.find(name); it != m_images.end()) return nullptr;
-    const TImageInfo* loaded = AddImage(name, type, mask, false);
-    if (!loaded) m_images[name] = nullptr;
-    return loaded;
+    return m_resources.GetImageEx(name, type, mask);
 }
-
 const TImageInfo* CUIManager::GetImageHsl(const std::wstring& name, const std::wstring& type, UIColor mask)
 {
-    const TImageInfo* image = GetImageEx(name, type, mask);
-    const HslSetting hsl = GetProcessHsl();
-    if (!image || !hsl.enabled || hsl.shift.IsIdentity()) return image;
-    HslImage& slot = m_hslImages[name];
-    if (!slot.image || slot.generation != hsl.generation || slot.source != image) {
-        slot.image = AdjustImageHsl(*image, hsl.shift);
-        slot.generation = hsl.generation;
-        slot.source = image;
-    }
-    return slot.image ? slot.image.get() : image;
+    return m_resources.GetImageHsl(name, type, mask);
 }
 
 void CUIManager::SetHSL(bool enable, int hue, int saturation, int lightness)
@@ -394,16 +244,11 @@ bool CUIManager::GetHSL(int* hue, int* saturation, int* lightness)
 
 void CUIManager::AddDefaultAttributeList(std::wstring_view controlClass, std::wstring_view list, bool shared)
 {
-    auto& table = shared ? Shared().defaultAttributes : m_defaultAttributes;
-    table[platform::FoldCase(controlClass)] = list;
+    m_resources.AddDefaultAttributeList(controlClass, list, shared);
 }
-
 const std::wstring* CUIManager::GetDefaultAttributeList(std::wstring_view controlClass) const
 {
-    const std::wstring key = platform::FoldCase(controlClass);
-    if (auto it = m_defaultAttributes.find(key); it != m_defaultAttributes.end()) return &it->second;
-    if (auto it = Shared().defaultAttributes.find(key); it != Shared().defaultAttributes.end()) return &it->second;
-    return nullptr;
+    return m_resources.GetDefaultAttributeList(controlClass);
 }
 
 // ---- notifications --------------------------------------------------------
@@ -439,25 +284,7 @@ void CUIManager::SendNotification(UINotification& msg, bool async, bool coalesce
         }
     }
     if (async) {
-        {
-            std::lock_guard guard(m_asyncLock);
-            if (m_windowGone) return;  // nobody will ever deliver it
-            bool merged = false;
-            if (coalesce) {
-                for (auto& [serial, queued] : m_asyncQueue) {
-                    if (queued.sender == msg.sender && queued.type == msg.type) {
-                        queued.wParam = msg.wParam;
-                        queued.lParam = msg.lParam;
-                        queued.mouse = msg.mouse;
-                        queued.timestamp = msg.timestamp;
-                        merged = true;
-                        break;
-                    }
-                }
-            }
-            if (!merged) m_asyncQueue.push_back({m_nextAsyncSerial++, msg});
-        }
-        WakeForAsync();
+        if (m_asyncQueue.Push(msg, coalesce)) m_asyncQueue.Wake();
         return;
     }
     Deliver(msg);
@@ -466,51 +293,27 @@ void CUIManager::SendNotification(UINotification& msg, bool async, bool coalesce
 void CUIManager::Deliver(UINotification& msg)
 {
     // Filled here, on the UI thread: workers that queue cannot read it.
-    msg.mouse = m_lastMouse;
-    Watch sender(*this, msg.sender);
+    msg.mouse = m_input.lastMouse;
+    Watch sender(m_watches, msg.sender);
     for (size_t i = 0; sender.get() && i < sender.get()->OnNotifyHooks.size(); ++i)
         sender.get()->OnNotifyHooks[i](msg);
     // By index: a notifier may add or remove notifiers while it runs.
     for (size_t i = 0; i < m_notifiers.size(); ++i) m_notifiers[i]->Notify(msg);
 }
 
-void CUIManager::WakeForAsync()
-{
-    std::lock_guard guard(m_asyncLock);
-    if (m_asyncPosted || !m_window) return;
-    m_asyncPosted = platform::PostWindowMessage(m_window, kAsyncNotifyMessage, 0, 0);
-}
-
 void CUIManager::ProcessAsyncNotifications()
 {
-    uint64_t end;
-    {
-        std::lock_guard guard(m_asyncLock);
-        m_asyncPosted = false;
-        end = m_nextAsyncSerial;
-    }
+    const uint64_t end = m_asyncQueue.BeginPass();
     // One at a time from the shared queue, so that a handler that destroys a
     // sender or replaces the tree also removes what is still queued for it.
-    for (;;) {
-        UINotification msg;
-        {
-            std::lock_guard guard(m_asyncLock);
-            if (m_asyncQueue.empty() || m_asyncQueue.front().serial >= end) break;
-            msg = std::move(m_asyncQueue.front().msg);
-            m_asyncQueue.pop_front();
-        }
-        Deliver(msg);
-    }
+    UINotification msg;
+    while (m_asyncQueue.TakeBefore(end, msg)) Deliver(msg);
     std::vector<std::unique_ptr<CControlUI>> doomed;
     doomed.swap(m_delayedDeletions);
     doomed.clear();
 }
 
-size_t CUIManager::PendingAsyncNotifications() const
-{
-    std::lock_guard guard(m_asyncLock);
-    return m_asyncQueue.size();
-}
+size_t CUIManager::PendingAsyncNotifications() const { return m_asyncQueue.Size(); }
 
 // ---- option groups --------------------------------------------------------
 

@@ -9,6 +9,11 @@
 // control and capture, focus, Tab order, shortcuts) and runs real timers.
 // Without a window it works on its own, which is how tools and tests use it.
 //
+// Its parts are collaborators it owns, one file each: CUIResources (fonts,
+// images, default attribute lists), CWindowAttributes, CInputState (focus,
+// hover, pressed, capture), CControlWatches, CNotificationQueue (the
+// asynchronous queue and its lock), CTimerTable and COffscreenPainter.
+//
 // Owns the attached root and its tree. Everything runs on the UI thread,
 // except SendNotification with async = true, which workers may call: it
 // only queues, under a lock, and wakes the window once (kAsyncNotifyMessage)
@@ -21,17 +26,18 @@
 // point at them afterwards.
 #include "skinui/core/ControlUI.h"
 #include "skinui/core/IUIManager.h"
-#include "skinui/render/Bitmap.h"
-#include "skinui/render/Font.h"
-#include "skinui/render/ImageInfo.h"
+#include "skinui/manager/ControlWatches.h"
+#include "skinui/manager/InputState.h"
+#include "skinui/manager/NotificationQueue.h"
+#include "skinui/manager/OffscreenPainter.h"
+#include "skinui/manager/TimerTable.h"
+#include "skinui/manager/UIResources.h"
+#include "skinui/manager/WindowAttributes.h"
 #include "platform/Window.h"
 
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,9 +54,6 @@ public:
     virtual intptr_t FilterMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, bool& handled) = 0;
 };
 
-// The window message that wakes a manager to deliver its queued
-// asynchronous notifications and delete what waits for delayed deletion.
-constexpr uint32_t kAsyncNotifyMessage = WM_APP + 1;
 // A native child's notification to its parent; lParam points at the header.
 constexpr uint32_t kWmNotify = 0x004E;
 struct UINotifyHeader {
@@ -58,10 +61,6 @@ struct UINotifyHeader {
     uintptr_t id = 0;
     uint32_t code = 0;
 };
-
-// Creates a control for an element name the builder does not know; null
-// when the name is not the plug-in's.
-using CreateControlFn = std::function<CControlUI*(std::wstring_view name)>;
 
 class CUIManager : public IUIManager {
 public:
@@ -124,10 +123,10 @@ public:
     const std::wstring& GetName() const { return m_name; }
 
     // Input state, for the window layer and tests.
-    CControlUI* GetHoverControl() const { return m_hover; }
-    CControlUI* GetPressedControl() const { return m_pressed; }
-    bool IsMouseCaptured() const { return m_mouseCapture; }
-    UIPoint GetLastMousePos() const { return m_lastMouse; }
+    CControlUI* GetHoverControl() const { return m_input.hover; }
+    CControlUI* GetPressedControl() const { return m_input.pressed; }
+    bool IsMouseCaptured() const { return m_input.mouseCapture; }
+    UIPoint GetLastMousePos() const { return m_input.lastMouse; }
     // Moves the focus to the next (or previous) control that takes focus by
     // Tab (flag 1), in tree order, wrapping around.
     bool SetNextTabControl(bool forward = true);
@@ -147,20 +146,20 @@ public:
     void SetWindowAttribute(std::wstring_view name, std::wstring_view value);
     void SetCustomWindowAttribute(std::wstring_view name, std::wstring_view value);
     const std::wstring* GetCustomWindowAttribute(std::wstring_view name) const;
-    UISize GetInitSize() const { return m_initSize; }
+    UISize GetInitSize() const { return m_attributes.initSize; }
     UISize GetClientSize() const { return m_clientSize; }
     void SetClientSize(UISize size);
-    const UIRect& GetSizeBox() const { return m_sizeBox; }
-    const UIRect& GetCaptionRect() const { return m_caption; }
-    UISize GetRoundCorner() const { return m_roundCorner; }
-    UISize GetMinInfo() const { return m_minInfo; }
-    UISize GetMaxInfo() const { return m_maxInfo; }
-    uint8_t GetOpacity() const { return m_opacity; }
-    bool IsShowDirty() const { return m_showDirty; }
-    bool IsNoActivate() const { return m_noActivate; }
-    UIColor GetDefaultLinkFontColor() const { return m_linkColor; }
-    UIColor GetDefaultLinkHoverFontColor() const { return m_linkHoverColor; }
-    UIColor GetDefaultSelectedBkColor() const { return m_selectedColor; }
+    const UIRect& GetSizeBox() const { return m_attributes.sizeBox; }
+    const UIRect& GetCaptionRect() const { return m_attributes.caption; }
+    UISize GetRoundCorner() const { return m_attributes.roundCorner; }
+    UISize GetMinInfo() const { return m_attributes.minInfo; }
+    UISize GetMaxInfo() const { return m_attributes.maxInfo; }
+    uint8_t GetOpacity() const { return m_attributes.opacity; }
+    bool IsShowDirty() const { return m_attributes.showDirty; }
+    bool IsNoActivate() const { return m_attributes.noActivate; }
+    UIColor GetDefaultLinkFontColor() const { return m_attributes.linkColor; }
+    UIColor GetDefaultLinkHoverFontColor() const { return m_attributes.linkHoverColor; }
+    UIColor GetDefaultSelectedBkColor() const { return m_attributes.selectedColor; }
 
     // ---- resources ----
     // Replaces (and frees) a font with the same id.
@@ -199,7 +198,7 @@ public:
     // (null without a root or a client size).
     const CBitmap* Paint();
     bool IsLayoutRequested() const { return m_layoutRequested; }
-    const UIRect& GetDirtyRect() const { return m_dirty; }
+    const UIRect& GetDirtyRect() const { return m_painter.Dirty(); }
     // Timer record look-up for the window host: the system id of a live timer, or -1.
     int GetTimerSystemId(CControlUI* control, unsigned id) const;
 
@@ -212,15 +211,16 @@ public:
     const CFont* GetDefaultFont() override;
     const TImageInfo* GetImageEx(const std::wstring& name, const std::wstring& type, UIColor mask) override;
     const TImageInfo* GetImageHsl(const std::wstring& name, const std::wstring& type, UIColor mask) override;
-    UIColor GetDefaultFontColor() const override { return m_defaultColor; }
-    UIColor GetDefaultDisabledColor() const override { return m_disabledColor; }
+    UIColor GetDefaultFontColor() const override { return m_attributes.defaultColor; }
+    UIColor GetDefaultDisabledColor() const override { return m_attributes.disabledColor; }
     void SendNotification(CControlUI* sender, std::wstring_view type, uintptr_t wParam = 0, intptr_t lParam = 0,
                           bool async = false, bool coalesce = false) override;
     bool SetTimer(CControlUI* control, unsigned id, unsigned elapseMs) override;
     bool KillTimer(CControlUI* control, unsigned id) override;
     void KillTimer(CControlUI* control) override;
     void SetFocus(CControlUI* control, bool takeWindowFocus = true) override;
-    CControlUI* GetFocus() const override { return m_focus; }
+    CControlUI* GetFocus() const override { return m_input.focus; }
+    void SetCursor(UICursor cursor) override;
     bool RenameControl(CControlUI* control, const std::wstring& oldName, const std::wstring& newName) override;
     void AddOptionGroup(const std::wstring& group, CControlUI* control) override;
     void RemoveOptionGroup(const std::wstring& group, CControlUI* control) override;
@@ -228,39 +228,11 @@ public:
     void ReapObjects(CControlUI* control) override;
 
 private:
-    struct TimerRecord {
-        CControlUI* control;
-        unsigned id;
-        platform::WindowHandle window;
-        unsigned systemId;
-        bool killed;
-    };
     struct NativeWindowRecord {
         CControlUI* control;
         platform::WindowHandle child;
     };
-    struct HslImage {
-        uint64_t generation;
-        const TImageInfo* source;
-        std::unique_ptr<TImageInfo> image;
-    };
-    // Keeps a control pointer valid across calls into controls and
-    // notifiers: ReapObjects clears it when the control goes away.
-    class Watch {
-    public:
-        Watch(CUIManager& manager, CControlUI* control) : m_manager(manager), m_control(control)
-        {
-            m_manager.m_watches.push_back(&m_control);
-        }
-        ~Watch() { std::erase(m_manager.m_watches, &m_control); }
-        Watch(const Watch&) = delete;
-        Watch& operator=(const Watch&) = delete;
-        CControlUI* get() const { return m_control; }
-
-    private:
-        CUIManager& m_manager;
-        CControlUI* m_control;
-    };
+    using Watch = CControlWatches::Watch;
 
     bool InAttachedTree(const CControlUI* control) const;
     void RegisterNames();
@@ -269,9 +241,6 @@ private:
     UIRect PaintInto(UIRect dirty);
     // Forgets every input, timer and queue record of the attached tree.
     void ForgetTree();
-    void KillAllTimers();
-    // Posts kAsyncNotifyMessage once until it is processed (any thread).
-    void WakeForAsync();
     // Sender's notify hooks, then the notifiers (UI thread).
     void Deliver(UINotification& msg);
     void LeaveManagerList();
@@ -295,63 +264,29 @@ private:
                    wchar_t key = 0);
 
     bool m_bound = false;
-    platform::WindowHandle m_window = nullptr;  // written under m_asyncLock
-    bool m_windowGone = false;
+    platform::WindowHandle m_window = nullptr;
     std::wstring m_name;
     std::unique_ptr<CControlUI> m_root;
     std::vector<std::unique_ptr<CControlUI>> m_delayedDeletions;
-    CControlUI* m_focus = nullptr;
-    CControlUI* m_hover = nullptr;
-    CControlUI* m_pressed = nullptr;
-    CControlUI* m_keyControl = nullptr;
-    std::vector<CControlUI*> m_leaveListeners;
-    std::vector<CControlUI**> m_watches;
-    UIPoint m_lastMouse;
-    bool m_mouseTracking = false;
-    bool m_mouseCapture = false;
+    CInputState m_input;
+    CControlWatches m_watches;
     std::vector<IMessageFilterUI*> m_preFilters;
     std::vector<IMessageFilterUI*> m_messageFilters;
     std::vector<CControlUI*> m_postPaint;
     std::vector<NativeWindowRecord> m_nativeWindows;
-    std::unordered_map<std::wstring, HslImage> m_hslImages;
-    uint64_t m_paintedHslGeneration = 0;
     bool m_layoutRequested = false;
     bool m_firstLayout = true;
     bool m_tabOrderStale = true;
-
-    UISize m_initSize;
     UISize m_clientSize;
-    UIRect m_sizeBox, m_caption;
-    UISize m_roundCorner, m_minInfo, m_maxInfo;
-    bool m_showDirty = false, m_noActivate = false;
-    uint8_t m_opacity = 255;
-    uint8_t m_layeredOpacity = 255;
-    std::wstring m_layeredImage;
-    UIColor m_disabledColor = 0xFFA7A6AA, m_defaultColor = 0xFF000000, m_linkColor = 0xFF0000FF,
-            m_linkHoverColor = 0xFFD3215F, m_selectedColor = 0xFFBAE4FF;
-    std::vector<std::pair<std::wstring, std::wstring>> m_customAttributes;
 
-    std::unique_ptr<CFont> m_defaultFont;
-    std::map<int, std::unique_ptr<CFont>> m_fonts;
-    std::unordered_map<std::wstring, std::unique_ptr<TImageInfo>> m_images;
-    std::map<std::wstring, std::wstring, std::less<>> m_defaultAttributes;
+    CWindowAttributes m_attributes;
+    CUIResources m_resources;
     std::unordered_map<std::wstring, CControlUI*> m_names;
     std::map<std::wstring, std::vector<CControlUI*>> m_optionGroups;
     std::vector<INotifyUI*> m_notifiers;
-    std::vector<TimerRecord> m_timers;
-    unsigned m_timerCounter = 4096;
-
-    mutable std::mutex m_asyncLock;  // the only state touched by other threads
-    struct QueuedNotification {
-        uint64_t serial;  // order of queuing; a pass delivers what was there when it began
-        UINotification msg;
-    };
-    std::deque<QueuedNotification> m_asyncQueue;
-    uint64_t m_nextAsyncSerial = 0;
-    bool m_asyncPosted = false;  // the wake-up message is on its way
-
-    std::unique_ptr<CBitmap> m_offscreen;
-    UIRect m_dirty;
+    CTimerTable m_timers;
+    CNotificationQueue m_asyncQueue;  // the only part touched by other threads
+    COffscreenPainter m_painter;
 };
 
 }  // namespace SkinUI

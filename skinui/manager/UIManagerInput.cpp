@@ -40,7 +40,7 @@ bool CUIManager::SendEvent(CControlUI* control, int type, UIPoint point, uintptr
                            wchar_t key)
 {
     if (!control) return false;
-    Watch target(*this, control);
+    Watch target(m_watches, control);
     TEventUI event;
     event.type = type;
     event.sender = control;
@@ -64,64 +64,63 @@ bool CUIManager::HandleMouseMessage(uint32_t message, uintptr_t wParam, intptr_t
         OnMouseMove(PointOf(lParam), wParam, lParam);
         return false;
     case WM_LBUTTONDOWN: {
-        if (m_window && !m_noActivate) platform::SetKeyboardFocus(m_window);
+        if (m_window && !m_attributes.noActivate) platform::SetKeyboardFocus(m_window);
         const UIPoint point = PointOf(lParam);
-        m_lastMouse = point;
+        m_input.lastMouse = point;
         CControlUI* control = FindControlAt(point);
         if (!control || control->GetManager() != this) return false;
-        m_pressed = control;
+        m_input.pressed = control;
         SetFocus(control);
-        if (!m_pressed) return false;  // the focus change took it away
+        if (!m_input.pressed) return false;  // the focus change took it away
         if (m_window) platform::SetMouseCapture(m_window);
-        m_mouseCapture = true;
-        SendEvent(m_pressed, UIEVENT_BUTTONDOWN, point, wParam, lParam);
+        m_input.mouseCapture = true;
+        SendEvent(m_input.pressed, UIEVENT_BUTTONDOWN, point, wParam, lParam);
         return false;
     }
     case WM_LBUTTONDBLCLK: {
-        if (m_window && !m_noActivate) platform::SetKeyboardFocus(m_window);
+        if (m_window && !m_attributes.noActivate) platform::SetKeyboardFocus(m_window);
         const UIPoint point = PointOf(lParam);
-        m_lastMouse = point;
+        m_input.lastMouse = point;
         CControlUI* control = FindControlAt(point);
         if (!control || control->GetManager() != this) return false;
         if (m_window) platform::SetMouseCapture(m_window);
-        m_mouseCapture = true;
-        m_pressed = control;
+        m_input.mouseCapture = true;
+        m_input.pressed = control;
         SendEvent(control, UIEVENT_DBLCLICK, point, wParam, lParam);
         return false;
     }
     case WM_LBUTTONUP: {
         const UIPoint point = PointOf(lParam);
-        m_lastMouse = point;
-        CControlUI* pressed = m_pressed;
+        m_input.lastMouse = point;
+        CControlUI* pressed = m_input.pressed;
         if (!pressed) return false;
-        m_pressed = nullptr;
-        if (m_mouseCapture && m_window) platform::ReleaseMouseCapture();
-        m_mouseCapture = false;
+        m_input.pressed = nullptr;
+        m_input.ReleaseCapture(m_window);
         SendEvent(pressed, UIEVENT_BUTTONUP, point, wParam, lParam);
         return false;
     }
     case WM_RBUTTONDOWN: {
         const UIPoint point = PointOf(lParam);
-        m_lastMouse = point;
+        m_input.lastMouse = point;
         CControlUI* control = FindControlAt(point);
         if (!control || control->GetManager() != this) return false;
-        Watch target(*this, control);
+        Watch target(m_watches, control);
         SetFocus(control);
         if (!target.get()) return false;
         SendEvent(target.get(), UIEVENT_RBUTTONDOWN, point, wParam, lParam);
-        if (target.get()) m_pressed = target.get();
+        if (target.get()) m_input.pressed = target.get();
         return false;
     }
     case WM_CONTEXTMENU: {
-        CControlUI* pressed = m_pressed;
+        CControlUI* pressed = m_input.pressed;
         if (!pressed) return false;
-        m_pressed = nullptr;
-        UIPoint point = m_lastMouse;
+        m_input.pressed = nullptr;
+        UIPoint point = m_input.lastMouse;
         if (m_window && lParam != -1) {
             const platform::WinPoint client =
                 platform::ScreenToClientPoint(m_window, {platform::PointX(lParam), platform::PointY(lParam)});
             point = {client.x, client.y};
-            m_lastMouse = point;
+            m_input.lastMouse = point;
         }
         SendEvent(pressed, UIEVENT_CONTEXTMENU, point, wParam, lParam);
         return false;
@@ -137,14 +136,14 @@ bool CUIManager::HandleMouseMessage(uint32_t message, uintptr_t wParam, intptr_t
         const int delta = static_cast<int16_t>(platform::HighWord(wParam));
         SendEvent(control, UIEVENT_SCROLLWHEEL, point, delta < 0 ? 1 : 0, lParam);
         // Scrolling may have moved what is under the pointer.
-        OnMouseMove(m_lastMouse, 0, platform::MakeLParam(m_lastMouse.x, m_lastMouse.y));
+        OnMouseMove(m_input.lastMouse, 0, platform::MakeLParam(m_input.lastMouse.x, m_input.lastMouse.y));
         return true;
     }
     case WM_MOUSEHOVER: {
-        m_mouseTracking = false;  // re-armed by the next move
+        m_input.mouseTracking = false;  // re-armed by the next move
         const UIPoint point = PointOf(lParam);
         if (!FindControlAt(point)) return false;
-        if (m_hover) SendEvent(m_hover, UIEVENT_MOUSEHOVER, point, wParam, lParam);
+        if (m_input.hover) SendEvent(m_input.hover, UIEVENT_MOUSEHOVER, point, wParam, lParam);
         return false;
     }
     case WM_MOUSELEAVE:
@@ -157,50 +156,50 @@ bool CUIManager::HandleMouseMessage(uint32_t message, uintptr_t wParam, intptr_t
 
 void CUIManager::OnMouseMove(UIPoint point, uintptr_t wParam, intptr_t lParam)
 {
-    if (!m_mouseTracking && m_window) {
+    if (!m_input.mouseTracking && m_window) {
         platform::TrackMouse(m_window, TME_HOVER | TME_LEAVE, kHoverTimeMs);
-        m_mouseTracking = true;
+        m_input.mouseTracking = true;
     }
-    m_lastMouse = point;
+    m_input.lastMouse = point;
     CControlUI* control = FindControlAt(point);
     if (control && control->GetManager() != this) return;
-    Watch under(*this, control);
-    if (!m_mouseCapture && control != m_hover) ChangeHover(control, point, wParam, lParam);
-    CControlUI* target = m_pressed ? m_pressed : under.get();
+    Watch under(m_watches, control);
+    if (!m_input.mouseCapture && control != m_input.hover) ChangeHover(control, point, wParam, lParam);
+    CControlUI* target = m_input.pressed ? m_input.pressed : under.get();
     if (target) SendEvent(target, UIEVENT_MOUSEMOVE, point, wParam, lParam);
 }
 
 void CUIManager::ChangeHover(CControlUI* control, UIPoint point, uintptr_t wParam, intptr_t lParam)
 {
-    Watch entering(*this, control);
+    Watch entering(m_watches, control);
     // Everyone who gets mouse-leave now: the old hover control first, then
     // the listeners, each once. Watched, because a handler may destroy any.
     std::vector<CControlUI*> leaving;
-    if (m_hover) leaving.push_back(m_hover);
-    for (CControlUI* listener : m_leaveListeners)
+    if (m_input.hover) leaving.push_back(m_input.hover);
+    for (CControlUI* listener : m_input.leaveListeners)
         if (std::find(leaving.begin(), leaving.end(), listener) == leaving.end()) leaving.push_back(listener);
-    m_hover = nullptr;
-    m_leaveListeners.clear();
-    for (CControlUI*& c : leaving) m_watches.push_back(&c);
+    m_input.hover = nullptr;
+    m_input.leaveListeners.clear();
+    for (CControlUI*& c : leaving) m_watches.Add(&c);
     for (CControlUI*& c : leaving) {
         if (!c || c == entering.get()) continue;
         if (!SendEvent(c, UIEVENT_MOUSELEAVE, point, wParam, lParam) || !c) continue;
         if (KeepsListening(c, point) &&
-            std::find(m_leaveListeners.begin(), m_leaveListeners.end(), c) == m_leaveListeners.end())
-            m_leaveListeners.push_back(c);
+            std::find(m_input.leaveListeners.begin(), m_input.leaveListeners.end(), c) == m_input.leaveListeners.end())
+            m_input.leaveListeners.push_back(c);
     }
-    for (CControlUI*& c : leaving) std::erase(m_watches, &c);
+    for (CControlUI*& c : leaving) m_watches.Remove(&c);
 
     CControlUI* now = entering.get();
     if (!now) return;
-    std::erase(m_leaveListeners, now);
-    m_hover = now;
+    std::erase(m_input.leaveListeners, now);
+    m_input.hover = now;
     SendEvent(now, UIEVENT_MOUSEENTER, point, wParam, lParam);
 }
 
 void CUIManager::OnMouseLeaveMessage()
 {
-    if (!m_mouseTracking) return;
+    if (!m_input.mouseTracking) return;
     // Ends the hover: at the cursor when it is still over this active
     // window's client area (a child window took it), else far outside.
     UIPoint point{-1, -1};
@@ -209,14 +208,14 @@ void CUIManager::OnMouseLeaveMessage()
         if (platform::GetClientRectangle(m_window).Contains(client)) point = {client.x, client.y};
     }
     OnMouseMove(point, 0, platform::MakeLParam(point.x, point.y));
-    m_mouseTracking = false;
+    m_input.mouseTracking = false;
 }
 
 bool CUIManager::OnSetCursorMessage(intptr_t lParam)
 {
     if (platform::LowWord(static_cast<uintptr_t>(lParam)) != HTCLIENT) return false;
-    if (m_mouseCapture) return true;
-    UIPoint point = m_lastMouse;
+    if (m_input.mouseCapture) return true;
+    UIPoint point = m_input.lastMouse;
     if (m_window) {
         const platform::WinPoint client = platform::ScreenToClientPoint(m_window, platform::GetCursorPosition());
         point = {client.x, client.y};
@@ -227,6 +226,15 @@ bool CUIManager::OnSetCursorMessage(intptr_t lParam)
     return true;
 }
 
+void CUIManager::SetCursor(UICursor cursor)
+{
+    switch (cursor) {
+    case UICursor::Arrow: platform::SetCursorShape(platform::CursorShape::Arrow); return;
+    case UICursor::Hand: platform::SetCursorShape(platform::CursorShape::Hand); return;
+    case UICursor::IBeam: platform::SetCursorShape(platform::CursorShape::IBeam); return;
+    }
+}
+
 // ---- keyboard ---------------------------------------------------------------------
 
 bool CUIManager::HandleKeyMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
@@ -235,15 +243,15 @@ bool CUIManager::HandleKeyMessage(uint32_t message, uintptr_t wParam, intptr_t l
     switch (message) {
     case WM_KEYDOWN:
     case WM_CHAR:
-        if (!m_focus) return false;
-        m_keyControl = m_focus;
-        SendEvent(m_focus, message == WM_KEYDOWN ? UIEVENT_KEYDOWN : UIEVENT_CHAR, m_lastMouse, wParam, lParam, key);
+        if (!m_input.focus) return false;
+        m_input.keyControl = m_input.focus;
+        SendEvent(m_input.focus, message == WM_KEYDOWN ? UIEVENT_KEYDOWN : UIEVENT_CHAR, m_input.lastMouse, wParam, lParam, key);
         return false;
     case WM_KEYUP: {
-        CControlUI* control = m_keyControl;
+        CControlUI* control = m_input.keyControl;
         if (!control) return false;
-        m_keyControl = nullptr;
-        SendEvent(control, UIEVENT_KEYUP, m_lastMouse, wParam, lParam, key);
+        m_input.keyControl = nullptr;
+        SendEvent(control, UIEVENT_KEYUP, m_input.lastMouse, wParam, lParam, key);
         return false;
     }
     default:
@@ -255,19 +263,19 @@ bool CUIManager::HandleKeyMessage(uint32_t message, uintptr_t wParam, intptr_t l
 
 void CUIManager::SetFocus(CControlUI* control, bool takeWindowFocus)
 {
-    if (takeWindowFocus && m_window && control != m_focus && !m_noActivate &&
+    if (takeWindowFocus && m_window && control != m_input.focus && !m_attributes.noActivate &&
         platform::GetKeyboardFocus() != m_window)
         platform::SetKeyboardFocus(m_window);
-    if (control == m_focus) return;
-    if (CControlUI* old = m_focus) {
+    if (control == m_input.focus) return;
+    if (CControlUI* old = m_input.focus) {
         // The notification only while the control is still there.
-        if (SendEvent(old, UIEVENT_KILLFOCUS, m_lastMouse) && m_focus == old) SendNotification(old, L"killfocus");
-        if (m_focus == old) m_focus = nullptr;
+        if (SendEvent(old, UIEVENT_KILLFOCUS, m_input.lastMouse) && m_input.focus == old) SendNotification(old, L"killfocus");
+        if (m_input.focus == old) m_input.focus = nullptr;
     }
     if (!control) return;
     if (control->GetManager() == this && InAttachedTree(control) && control->IsVisible() && control->IsEnabled()) {
-        m_focus = control;
-        if (SendEvent(control, UIEVENT_SETFOCUS, m_lastMouse) && m_focus == control)
+        m_input.focus = control;
+        if (SendEvent(control, UIEVENT_SETFOCUS, m_input.lastMouse) && m_input.focus == control)
             SendNotification(control, L"setfocus");
     }
 }
@@ -284,7 +292,7 @@ bool CUIManager::SetNextTabControl(bool forward)
         },
         nullptr, UIFIND_VISIBLE | UIFIND_ENABLED | UIFIND_ME_FIRST);
     if (stops.empty()) return false;
-    const auto at = std::find(stops.begin(), stops.end(), m_focus);
+    const auto at = std::find(stops.begin(), stops.end(), m_input.focus);
     size_t next;
     if (at == stops.end()) {
         next = forward ? 0 : stops.size() - 1;
@@ -314,7 +322,7 @@ bool CUIManager::ActivateShortcut(wchar_t character)
         },
         nullptr, UIFIND_ENABLED | UIFIND_ME_FIRST | UIFIND_TOP_FIRST);
     if (!found) return false;
-    Watch target(*this, found);
+    Watch target(m_watches, found);
     SetFocus(found, true);
     if (target.get()) target.get()->Activate();
     return true;

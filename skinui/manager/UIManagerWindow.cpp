@@ -53,41 +53,30 @@ void CUIManager::LeaveManagerList() { std::erase(ManagerList(), this); }
 void CUIManager::Init(platform::WindowHandle window, std::wstring_view name)
 {
     LeaveManagerList();
-    {
-        std::lock_guard guard(m_asyncLock);
-        m_window = window;
-        m_windowGone = false;
-        m_asyncPosted = false;
-    }
+    m_window = window;
+    m_asyncQueue.Bind(window);
     m_bound = true;
     m_name = name;
-    m_mouseTracking = false;
-    m_mouseCapture = false;
+    m_input.mouseTracking = false;
+    m_input.mouseCapture = false;
     if (!window) return;
     ManagerList().push_back(this);
     const platform::WinRect client = platform::GetClientRectangle(window);
     if (client.Width() > 0 && client.Height() > 0) SetClientSize({client.Width(), client.Height()});
     // Anything queued before the window existed is delivered now.
-    bool waiting = !m_delayedDeletions.empty();
-    {
-        std::lock_guard guard(m_asyncLock);
-        waiting = waiting || !m_asyncQueue.empty();
-    }
-    if (waiting) WakeForAsync();
+    if (!m_delayedDeletions.empty() || m_asyncQueue.Size() > 0) m_asyncQueue.Wake();
 }
 
 void CUIManager::OnWindowDestroyed()
 {
     if (!m_window) return;
-    KillAllTimers();
-    if (m_mouseCapture && platform::GetMouseCapture() == m_window) platform::ReleaseMouseCapture();
-    m_mouseCapture = false;
-    m_mouseTracking = false;
+    m_timers.Clear();
+    if (m_input.mouseCapture && platform::GetMouseCapture() == m_window) platform::ReleaseMouseCapture();
+    m_input.mouseCapture = false;
+    m_input.mouseTracking = false;
     LeaveManagerList();
-    std::lock_guard guard(m_asyncLock);
     m_window = nullptr;
-    m_windowGone = true;
-    m_asyncQueue.clear();
+    m_asyncQueue.WindowDestroyed();
 }
 
 // ---- filters, post-paint, native windows ------------------------------------
@@ -143,7 +132,7 @@ bool CUIManager::HandleWindowMessage(uint32_t message, uintptr_t wParam, intptr_
 {
     result = 0;
     if (IsMouseMessage(message) && message != WM_MOUSEWHEEL)
-        m_lastMouse = {platform::PointX(lParam), platform::PointY(lParam)};
+        m_input.lastMouse = {platform::PointX(lParam), platform::PointY(lParam)};
     if (RunFilters(m_messageFilters, message, wParam, lParam, result)) return true;
 
     switch (message) {
@@ -174,16 +163,16 @@ bool CUIManager::HandleWindowMessage(uint32_t message, uintptr_t wParam, intptr_
     }
     case WM_GETMINMAXINFO:
         if (auto* info = reinterpret_cast<platform::MinMaxInfo*>(lParam)) {
-            if (m_minInfo.cx > 0) info->minTrackSize.x = m_minInfo.cx;
-            if (m_minInfo.cy > 0) info->minTrackSize.y = m_minInfo.cy;
-            if (m_maxInfo.cx > 0) info->maxTrackSize.x = m_maxInfo.cx;
-            if (m_maxInfo.cy > 0) info->maxTrackSize.y = m_maxInfo.cy;
+            if (m_attributes.minInfo.cx > 0) info->minTrackSize.x = m_attributes.minInfo.cx;
+            if (m_attributes.minInfo.cy > 0) info->minTrackSize.y = m_attributes.minInfo.cy;
+            if (m_attributes.maxInfo.cx > 0) info->maxTrackSize.x = m_attributes.maxInfo.cx;
+            if (m_attributes.maxInfo.cy > 0) info->maxTrackSize.y = m_attributes.maxInfo.cy;
         }
         return false;
     case WM_CAPTURECHANGED:
         // The mouse went elsewhere (a native edit took a forwarded press):
         // this window's press no longer holds it.
-        if (reinterpret_cast<platform::WindowHandle>(lParam) != m_window) m_mouseCapture = false;
+        if (reinterpret_cast<platform::WindowHandle>(lParam) != m_window) m_input.mouseCapture = false;
         return false;
     case kAsyncNotifyMessage:
         ProcessAsyncNotifications();
@@ -212,15 +201,14 @@ void CUIManager::OnCloseMessage()
     // events carry a point outside every control: closing is neither a
     // release over a button (no click) nor a pointer resting on it.
     const UIPoint away{-1, -1};
-    if (CControlUI* hover = m_hover) {
-        m_hover = nullptr;
-        m_leaveListeners.clear();
+    if (CControlUI* hover = m_input.hover) {
+        m_input.hover = nullptr;
+        m_input.leaveListeners.clear();
         SendEvent(hover, UIEVENT_MOUSELEAVE, away);
     }
-    if (CControlUI* pressed = m_pressed) {
-        m_pressed = nullptr;
-        if (m_mouseCapture && m_window) platform::ReleaseMouseCapture();
-        m_mouseCapture = false;
+    if (CControlUI* pressed = m_input.pressed) {
+        m_input.pressed = nullptr;
+        m_input.ReleaseCapture(m_window);
         SendEvent(pressed, UIEVENT_BUTTONUP, away);
     }
     SetFocus(nullptr);
@@ -245,66 +233,27 @@ bool CUIManager::ReflectToChild(uint32_t message, uintptr_t wParam, intptr_t lPa
 
 bool CUIManager::SetTimer(CControlUI* control, unsigned id, unsigned elapseMs)
 {
-    if (!control) return false;
-    for (auto& record : m_timers) {
-        if (record.control == control && record.id == id && record.window == m_window) {
-            if (!record.killed) return false;
-            if (m_window && !platform::SetWindowTimer(m_window, record.systemId, elapseMs)) return false;
-            record.killed = false;
-            return true;
-        }
-    }
-    const unsigned systemId = (m_timerCounter + 1) % 255;
-    // SetWindowTimer answers with the id, so id 0 (after a wrap) cannot
-    // report failure; it is taken as started.
-    if (m_window && !platform::SetWindowTimer(m_window, systemId, elapseMs) && systemId != 0) return false;
-    m_timerCounter = systemId;
-    m_timers.push_back({control, id, m_window, systemId, false});
-    return true;
+    return m_timers.Set(control, id, elapseMs, m_window);
 }
 
-bool CUIManager::KillTimer(CControlUI* control, unsigned id)
-{
-    for (auto& record : m_timers) {
-        if (record.control == control && record.id == id && record.window == m_window && !record.killed) {
-            if (record.window) platform::KillWindowTimer(record.window, record.systemId);
-            record.killed = true;
-            return true;
-        }
-    }
-    return false;
-}
+bool CUIManager::KillTimer(CControlUI* control, unsigned id) { return m_timers.Kill(control, id, m_window); }
 
 void CUIManager::KillTimer(CControlUI* control)
 {
-    for (const auto& record : m_timers)
-        if (record.control == control && !record.killed && record.window)
-            platform::KillWindowTimer(record.window, record.systemId);
-    std::erase_if(m_timers, [control](const TimerRecord& r) { return r.control == control; });
+    m_timers.Forget([control](const CControlUI* c) { return c == control; });
 }
 
-void CUIManager::KillAllTimers()
-{
-    for (const auto& record : m_timers)
-        if (!record.killed && record.window) platform::KillWindowTimer(record.window, record.systemId);
-    m_timers.clear();
-}
-
-int CUIManager::GetTimerSystemId(CControlUI* control, unsigned id) const
-{
-    for (const auto& record : m_timers)
-        if (record.control == control && record.id == id && !record.killed) return static_cast<int>(record.systemId);
-    return -1;
-}
+int CUIManager::GetTimerSystemId(CControlUI* control, unsigned id) const { return m_timers.SystemId(control, id); }
 
 void CUIManager::OnTimerMessage(uintptr_t systemId, intptr_t lParam, bool& handled)
 {
-    for (const auto& record : m_timers) {
-        if (record.systemId != systemId || record.window != m_window || record.killed) continue;
-        handled = true;
-        SendEvent(record.control, UIEVENT_TIMER, m_lastMouse, record.id, lParam);
-        return;  // the record may be gone now
-    }
+    const CTimerTable::Record* record = m_timers.Find(systemId, m_window);
+    if (!record) return;
+    handled = true;
+    // Copied first: the event may take the record away.
+    CControlUI* const control = record->control;
+    const unsigned id = record->id;
+    SendEvent(control, UIEVENT_TIMER, m_input.lastMouse, id, lParam);
 }
 
 // ---- the message loop's hooks ---------------------------------------------------
@@ -341,7 +290,7 @@ bool CUIManager::PreTranslate(uint32_t message, uintptr_t wParam, intptr_t lPara
         SetNextTabControl(platform::GetKeyStateOf(VK_SHIFT) >= 0);
         return true;
     case WM_SYSKEYDOWN:
-        if (m_focus) SendEvent(m_focus, UIEVENT_SYSKEY, m_lastMouse, wParam, lParam, static_cast<wchar_t>(wParam));
+        if (m_input.focus) SendEvent(m_input.focus, UIEVENT_SYSKEY, m_input.lastMouse, wParam, lParam, static_cast<wchar_t>(wParam));
         return false;
     case WM_SYSCHAR:
         return ActivateShortcut(static_cast<wchar_t>(wParam));

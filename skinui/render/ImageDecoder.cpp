@@ -1,10 +1,11 @@
 #include "skinui/render/ImageDecoder.h"
 
+#include "skinui/render/ColorText.h"
+
 #include <stb_image.h>
 
 #include <climits>
-#include <cstdlib>
-#include <string>
+#include <optional>
 
 namespace SkinUI {
 
@@ -64,17 +65,9 @@ std::unique_ptr<TImageInfo> DecodeImage(std::span<const uint8_t> bytes, UIColor 
 
 std::unique_ptr<TImageInfo> MakeColorImage(std::wstring_view colorText)
 {
-    if (!colorText.empty() && colorText.front() == L'#') colorText.remove_prefix(1);
-    if (colorText.empty() || colorText.size() > 8) return nullptr;
-    uint32_t value = 0;
-    for (wchar_t c : colorText) {
-        int digit;
-        if (c >= L'0' && c <= L'9') digit = c - L'0';
-        else if (c >= L'a' && c <= L'f') digit = c - L'a' + 10;
-        else if (c >= L'A' && c <= L'F') digit = c - L'A' + 10;
-        else return nullptr;
-        value = value * 16 + static_cast<uint32_t>(digit);
-    }
+    const std::optional<UIColor> color = ParseColorText(colorText);
+    if (!color) return nullptr;
+    const uint32_t value = *color;
     auto info = std::make_unique<TImageInfo>();
     info->bitmap = CBitmap::Create(1, 1);
     if (!info->bitmap) return nullptr;

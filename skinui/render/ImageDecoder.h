@@ -17,8 +17,8 @@ namespace SkinUI {
 // equals `mask` exactly becomes 0. Either marks the image as having alpha.
 [[nodiscard]] std::unique_ptr<TImageInfo> DecodeImage(std::span<const uint8_t> bytes, UIColor mask);
 
-// The 1x1 image of a "color" description: hexadecimal 0xAARRGGBB after an
-// optional "#" (null when the text is not a colour).
+// The 1x1 image of a "color" description, the colour as ParseColorText
+// reads it (null when the text is not a colour).
 [[nodiscard]] std::unique_ptr<TImageInfo> MakeColorImage(std::wstring_view colorText);
 
 // Premultiplies one 0xAARRGGBB colour.

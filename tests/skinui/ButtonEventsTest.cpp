@@ -3,6 +3,8 @@
 #include "TestSupport.h"
 #include "skinui/controls/ButtonUI.h"
 #include "skinui/controls/CheckBoxUI.h"
+#include "skinui/controls/EditUI.h"
+#include "skinui/controls/LabelUI.h"
 #include "skinui/render/ImageDecoder.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +80,33 @@ TEST(ButtonEvents, HotStateKeysAndDisabled)
     button.Event(down);
     button.Event(up);
     EXPECT_EQ(Clicks(manager), 1) << "a disabled button does not click";
+}
+
+// Controls choose the cursor through their manager, never the system's.
+TEST(ButtonEvents, ControlsAskTheirManagerForTheirCursor)
+{
+    struct Case {
+        const char* what;
+        std::unique_ptr<CControlUI> control;
+        bool enabled;
+        std::vector<UICursor> cursors;
+    };
+    Case cases[] = {
+        {"button", std::make_unique<CButtonUI>(), true, {UICursor::Hand}},
+        {"edit", std::make_unique<CEditUI>(), true, {UICursor::IBeam}},
+        {"disabled edit", std::make_unique<CEditUI>(), false, {}},
+        {"label", std::make_unique<CLabelUI>(), true, {}},
+    };
+    for (Case& c : cases) {
+        FakeManager manager;
+        c.control->SetManager(&manager, nullptr, false);
+        c.control->SetPos({0, 0, 20, 20});
+        c.control->SetEnabled(c.enabled);
+        TEventUI event = Event(UIEVENT_SETCURSOR, 5, 5);
+        c.control->Event(event);
+        EXPECT_EQ(manager.cursors, c.cursors) << c.what;
+        c.control.reset();  // before its manager goes
+    }
 }
 
 TEST(ButtonEvents, CheckBoxClickTogglesWithClickThenSelectChanged)

@@ -62,6 +62,8 @@ public:
     }
     void SetFocus(SkinUI::CControlUI* control, bool) override { focus = control; }
     SkinUI::CControlUI* GetFocus() const override { return focus; }
+    std::vector<SkinUI::UICursor> cursors;  // in the order asked for
+    void SetCursor(SkinUI::UICursor cursor) override { cursors.push_back(cursor); }
     bool RenameControl(SkinUI::CControlUI*, const std::wstring&, const std::wstring&) override { return true; }
     void AddOptionGroup(const std::wstring& group, SkinUI::CControlUI* control) override
     {

@@ -349,8 +349,11 @@ TEST_F(ManagerWindow, TimersFireAsTimerNotificationsWithTheControlsId)
     ASSERT_TRUE(w.manager.SetTimer(b, 42, 15));
     EXPECT_EQ(w.manager.GetTimerSystemId(b, 42), 17);
     ASSERT_TRUE(PumpUntil([&] { return w.Count(L"timer:b") >= 3; }));
-    for (const UINotification& n : w.all)
-        if (n.type == L"timer") EXPECT_EQ(n.wParam, 42u);
+    for (const UINotification& n : w.all) {
+        if (n.type == L"timer") {
+            EXPECT_EQ(n.wParam, 42u);
+        }
+    }
     ASSERT_TRUE(w.manager.KillTimer(b, 42));
     const size_t fired = w.Count(L"timer:b");
     PumpFor(80);

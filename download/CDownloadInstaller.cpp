@@ -25,7 +25,7 @@ CDownloadInstaller::CDownloadInstaller(StageCallback uiCallback, InstallRequest 
 
 CDownloadInstaller::~CDownloadInstaller() {
     {
-        std::lock_guard<std::mutex> lock(m_stageMutex);
+        platform::MutexLock lock(m_stageMutex);
         m_closing = true;
     }
     m_downloader.reset();  // cancels the transfer and joins its workers
@@ -86,12 +86,12 @@ void CDownloadInstaller::Start() {
 }
 
 void CDownloadInstaller::StartDownloader() {
-    std::lock_guard<std::mutex> lock(m_stageMutex);
+    platform::MutexLock lock(m_stageMutex);
     if (!m_closing && m_downloader) m_downloader->Start();
 }
 
 void CDownloadInstaller::StartInstaller() {
-    std::lock_guard<std::mutex> lock(m_stageMutex);
+    platform::MutexLock lock(m_stageMutex);
     if (!m_closing && m_installer) m_installer->Start();
 }
 

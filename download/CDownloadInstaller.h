@@ -23,10 +23,10 @@
 #include "download/EngineSettings.h"
 #include "download/InstallRequest.h"
 #include "download/StageCallback.h"
+#include "platform/Mutex.h"
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 
 class CDownloadInstaller {
@@ -75,6 +75,6 @@ private:
     EngineSettings m_settings;
     // Held while a handler starts the next stage; destruction sets m_closing
     // under it so that no stage starts while the stages are being destroyed.
-    std::mutex m_stageMutex;
-    bool m_closing = false;
+    platform::Mutex m_stageMutex;
+    bool m_closing ZX_GUARDED_BY(m_stageMutex) = false;
 };

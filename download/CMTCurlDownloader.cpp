@@ -76,7 +76,7 @@ void CMTCurlDownloader::StartDown() {
     platform::DeleteFile(m_path);
     double lastPercent = 0.0;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        platform::MutexLock lock(m_mutex);
         lastPercent = m_lastPercent;
     }
     // Part files are resumed only when the earlier run had reported progress.
@@ -349,7 +349,7 @@ int CMTCurlDownloader::RangeProgress(void* context, curl_off_t, curl_off_t, curl
     return download::CurlCallback(1, [&] {
         auto* self = static_cast<CMTCurlDownloader*>(context);
         if (self->m_task.Cancelled()) return 1;  // destruction: end the range now
-        std::lock_guard<std::mutex> lock(self->m_mutex);
+        platform::MutexLock lock(self->m_mutex);
         if (!self->m_throttle.Due()) return 0;
         double percent = 0.0;
         if (self->m_fileLength >= 256) {
@@ -400,7 +400,7 @@ void CMTCurlDownloader::WaitForFinish() {
 
     if (complete) {
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            platform::MutexLock lock(m_mutex);
             m_lastPercent = 0.0;
         }
         if (JoinParts(parts)) {
@@ -427,12 +427,12 @@ void CMTCurlDownloader::WaitForFinish() {
     FreeNodes();
     double lastPercent = 0.0;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        platform::MutexLock lock(m_mutex);
         lastPercent = m_lastPercent;
     }
     if (lastPercent == 0.0) DeletePartFiles();
     if (m_verdict.retryUsed()) {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        platform::MutexLock lock(m_mutex);
         m_lastPercent = 0.0;
     }
     m_verdict.Reject(m_callback, static_cast<double>(firstFailure));

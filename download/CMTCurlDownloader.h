@@ -32,11 +32,11 @@
 #include "download/StreamHasher.h"
 #include "platform/Curl.h"
 #include "platform/File.h"
+#include "platform/Mutex.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -128,9 +128,9 @@ private:
     std::string m_realUrl;
     int64_t m_fileLength = -1;
     std::string m_expectedMd5;
-    double m_lastPercent = 0.0;
-    std::mutex m_mutex;  // m_throttle, m_lastPercent
-    download::ProgressThrottle m_throttle;
+    platform::Mutex m_mutex;
+    double m_lastPercent ZX_GUARDED_BY(m_mutex) = 0.0;
+    download::ProgressThrottle m_throttle ZX_GUARDED_BY(m_mutex);
     // Range 0 took a whole-file answer: this run is one stream, the other
     // ranges are not fetched and not joined.
     std::atomic<bool> m_oneStream{false};

@@ -13,7 +13,7 @@ bool DigestVerdict::Check(const StageCallback& callback, const std::string& expe
     }
     const std::string digest = fileDigest();
     {
-        std::lock_guard<std::mutex> lock(m_digestMutex);
+        platform::MutexLock lock(m_digestMutex);
         m_lastDigest = digest;
     }
     // Compared byte for byte: a digest written in upper case never matches.
@@ -36,7 +36,7 @@ void DigestVerdict::Reject(const StageCallback& callback, double value) {
 void DigestVerdict::Accept(const StageCallback& callback) const { callback(DL_CODE_SUCCESS, 0.0, m_source); }
 
 std::string DigestVerdict::lastDigest() const {
-    std::lock_guard<std::mutex> lock(m_digestMutex);
+    platform::MutexLock lock(m_digestMutex);
     return m_lastDigest;
 }
 

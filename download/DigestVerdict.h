@@ -14,9 +14,9 @@
 // run; runs follow each other, so the second chance needs no lock.
 // lastDigest() may be read from any thread.
 #include "download/StageCallback.h"
+#include "platform/Mutex.h"
 
 #include <functional>
-#include <mutex>
 #include <string>
 
 namespace download {
@@ -49,8 +49,8 @@ private:
     std::wstring m_mismatchText;
     std::wstring m_noDigestText;
     bool m_retryUsed = false;
-    mutable std::mutex m_digestMutex;
-    std::string m_lastDigest;
+    mutable platform::Mutex m_digestMutex;
+    std::string m_lastDigest ZX_GUARDED_BY(m_digestMutex);
 };
 
 }  // namespace download

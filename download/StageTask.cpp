@@ -4,7 +4,7 @@ namespace download {
 
 bool StageTask::Start(const std::wstring& name, std::function<void()> body) {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        platform::MutexLock lock(m_mutex);
         if (m_closed) return false;
     }
     JoinOthers();
@@ -16,7 +16,7 @@ bool StageTask::Spawn(const std::wstring& name, std::function<void()> body) {
         body();
         return 0;
     });
-    std::lock_guard<std::mutex> lock(m_mutex);
+    platform::MutexLock lock(m_mutex);
     // Started under the lock, so that Close() either sees the worker or
     // keeps it from starting.
     if (m_closed || !worker->Start()) return false;
@@ -27,7 +27,7 @@ bool StageTask::Spawn(const std::wstring& name, std::function<void()> body) {
 void StageTask::JoinOthers() {
     std::vector<std::unique_ptr<Utils::Thread>> ending;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        platform::MutexLock lock(m_mutex);
         std::vector<std::unique_ptr<Utils::Thread>> kept;
         for (auto& worker : m_workers) (worker->IsCurrentThread() ? kept : ending).push_back(std::move(worker));
         m_workers = std::move(kept);
@@ -39,7 +39,7 @@ void StageTask::Close() {
     for (;;) {
         std::vector<std::unique_ptr<Utils::Thread>> ending;
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            platform::MutexLock lock(m_mutex);
             m_closed = true;
             if (m_workers.empty()) return;
             ending.swap(m_workers);
@@ -52,15 +52,15 @@ void StageTask::Cancel() {
     {
         // Set under the lock: a Pause() between its check and its wait
         // would otherwise miss the wake-up.
-        std::lock_guard<std::mutex> lock(m_mutex);
+        platform::MutexLock lock(m_mutex);
         m_cancelled = true;
     }
     m_cancel.notify_all();
 }
 
 bool StageTask::Pause(std::chrono::milliseconds duration) {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return !m_cancel.wait_for(lock, duration, [this] { return m_cancelled.load(); });
+    platform::MutexLock lock(m_mutex);
+    return !lock.WaitFor(m_cancel, duration, [this] { return m_cancelled.load(); });
 }
 
 }  // namespace download

@@ -17,6 +17,7 @@
 // Owner: the stage object; any of its threads may call in. The owner's
 // destructor calls Close() (after Cancel() when the work should stop rather
 // than finish) before the members the workers use go away.
+#include "platform/Mutex.h"
 #include "utils/Thread.h"
 
 #include <atomic>
@@ -24,7 +25,6 @@
 #include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -55,11 +55,11 @@ public:
     bool Pause(std::chrono::milliseconds duration);
 
 private:
-    std::mutex m_mutex;  // m_workers, m_closed, and the cancellation wait
+    platform::Mutex m_mutex;  // also serialises Cancel() with the cancellation wait
     std::condition_variable m_cancel;
     std::atomic<bool> m_cancelled{false};
-    bool m_closed = false;
-    std::vector<std::unique_ptr<Utils::Thread>> m_workers;
+    bool m_closed ZX_GUARDED_BY(m_mutex) = false;
+    std::vector<std::unique_ptr<Utils::Thread>> m_workers ZX_GUARDED_BY(m_mutex);
 };
 
 }  // namespace download

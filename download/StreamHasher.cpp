@@ -14,7 +14,7 @@ StreamHasher::StreamHasher() {
 
 StreamHasher::~StreamHasher() {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        platform::MutexLock lock(m_mutex);
         m_stop = true;
     }
     m_changed.notify_all();
@@ -22,15 +22,15 @@ StreamHasher::~StreamHasher() {
 }
 
 void StreamHasher::Reset() {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [this] { return (m_jobs.empty() && !m_busy) || !m_thread; });
+    platform::MutexLock lock(m_mutex);
+    lock.Wait(m_changed, [this]() ZX_REQUIRES(m_mutex) { return (m_jobs.empty() && !m_busy) || !m_thread; });
     m_md5.FinalHex();  // discards the running digest
     m_hashed = 0;
 }
 
 void StreamHasher::HashFilePrefix(const std::wstring& path, int64_t bytes) {
     if (bytes <= 0) return;
-    std::unique_lock<std::mutex> lock(m_mutex);
+    platform::MutexLock lock(m_mutex);
     if (!m_thread) {
         m_hashed = -1;
         return;
@@ -40,8 +40,8 @@ void StreamHasher::HashFilePrefix(const std::wstring& path, int64_t bytes) {
 }
 
 StreamHasher::Block StreamHasher::Acquire() {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [this] { return !m_free.empty(); });
+    platform::MutexLock lock(m_mutex);
+    lock.Wait(m_changed, [this]() ZX_REQUIRES(m_mutex) { return !m_free.empty(); });
     Block block = std::move(m_free.back());
     m_free.pop_back();
     block.size = 0;
@@ -49,7 +49,7 @@ StreamHasher::Block StreamHasher::Acquire() {
 }
 
 void StreamHasher::Submit(Block block) {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    platform::MutexLock lock(m_mutex);
     if (!m_thread) {
         // No hashing thread: hash here so that the digest stays right.
         if (m_hashed >= 0) {
@@ -65,20 +65,20 @@ void StreamHasher::Submit(Block block) {
 }
 
 void StreamHasher::Release(Block block) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    platform::MutexLock lock(m_mutex);
     m_free.push_back(std::move(block));
     m_changed.notify_all();
 }
 
 int64_t StreamHasher::Wait() {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [this] { return (m_jobs.empty() && !m_busy) || !m_thread; });
+    platform::MutexLock lock(m_mutex);
+    lock.Wait(m_changed, [this]() ZX_REQUIRES(m_mutex) { return (m_jobs.empty() && !m_busy) || !m_thread; });
     return m_hashed;
 }
 
 std::string StreamHasher::Finish() {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [this] { return (m_jobs.empty() && !m_busy) || !m_thread; });
+    platform::MutexLock lock(m_mutex);
+    lock.Wait(m_changed, [this]() ZX_REQUIRES(m_mutex) { return (m_jobs.empty() && !m_busy) || !m_thread; });
     std::string digest = m_md5.FinalHex();
     if (m_hashed < 0) digest.clear();
     m_hashed = 0;
@@ -86,14 +86,14 @@ std::string StreamHasher::Finish() {
 }
 
 uint32_t StreamHasher::Run() {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    platform::MutexLock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+        lock.Wait(m_changed, [this]() ZX_REQUIRES(m_mutex) { return m_stop || !m_jobs.empty(); });
         if (m_jobs.empty()) return 0;  // stopping with nothing left
         Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
         m_busy = true;
-        lock.unlock();
+        lock.Unlock();
         // The digest is only touched here while busy; others wait for !m_busy.
         if (job.block.data) {
             if (m_hashed >= 0) {
@@ -103,7 +103,7 @@ uint32_t StreamHasher::Run() {
         } else if (m_hashed >= 0) {
             HashPrefix(job.path, job.bytes);
         }
-        lock.lock();
+        lock.Lock();
         if (job.block.data) m_free.push_back(std::move(job.block));
         m_busy = false;
         m_changed.notify_all();

@@ -12,6 +12,7 @@
 // worker). The hashing thread lives as long as the object and is joined by its
 // destructor. A failure to read a queued file prefix marks the digest unknown
 // (hashedBytes() == -1) until the next Reset().
+#include "platform/Mutex.h"
 #include "utils/Md5.h"
 #include "utils/Thread.h"
 
@@ -19,7 +20,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -69,15 +69,17 @@ private:
     uint32_t Run();
     void HashPrefix(const std::wstring& path, int64_t bytes);
 
-    std::mutex m_mutex;
+    platform::Mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<Job> m_jobs;
-    std::vector<Block> m_free;
-    bool m_busy = false;   // the thread is working on a job outside the lock
-    bool m_stop = false;
-    Utils::Md5 m_md5;          // touched by the hashing thread, or by others while idle
+    std::deque<Job> m_jobs ZX_GUARDED_BY(m_mutex);
+    std::vector<Block> m_free ZX_GUARDED_BY(m_mutex);
+    bool m_busy ZX_GUARDED_BY(m_mutex) = false;  // the thread is working on a job outside the lock
+    bool m_stop ZX_GUARDED_BY(m_mutex) = false;
+    // Not guarded by the lock but handed over with m_busy: touched by the
+    // hashing thread while busy, by others (under the lock) only while idle.
+    Utils::Md5 m_md5;
     int64_t m_hashed = 0;      // -1 once a prefix could not be read
-    std::unique_ptr<Utils::Thread> m_thread;
+    std::unique_ptr<Utils::Thread> m_thread;  // set by the constructor only
 };
 
 }  // namespace download

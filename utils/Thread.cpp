@@ -14,13 +14,13 @@ Thread::Thread(void* parameter, std::wstring name, Body body)
     } catch (...) {
         return;  // no thread: Start() reports false
     }
-    std::unique_lock<std::mutex> lock(m_gateMutex);
-    m_gate.wait(lock, [this] { return m_idReady; });
+    platform::MutexLock lock(m_gateMutex);
+    lock.Wait(m_gate, [this]() ZX_REQUIRES(m_gateMutex) { return m_idReady; });
 }
 
 Thread::~Thread() {
     {
-        std::lock_guard<std::mutex> lock(m_gateMutex);
+        platform::MutexLock lock(m_gateMutex);
         m_released = true;  // a never-started thread leaves without running the body
     }
     m_gate.notify_all();
@@ -36,7 +36,7 @@ Thread::~Thread() {
 bool Thread::Start() {
     if (!m_thread.joinable()) return false;
     {
-        std::lock_guard<std::mutex> lock(m_gateMutex);
+        platform::MutexLock lock(m_gateMutex);
         if (m_released) return false;
         m_released = true;
         m_run = true;
@@ -48,7 +48,7 @@ bool Thread::Start() {
 void Thread::Join() {
     if (!m_thread.joinable()) return;
     {
-        std::lock_guard<std::mutex> lock(m_gateMutex);
+        platform::MutexLock lock(m_gateMutex);
         if (!m_released) {
             // Joining a thread that was never started would wait forever.
             m_released = true;
@@ -69,11 +69,11 @@ void Thread::CallBack() {
     platform::SetCurrentThreadName(m_name.empty() ? "t" + std::to_string(tid) : ToNarrow(m_name, CP_ANSI));
     bool run = false;
     {
-        std::unique_lock<std::mutex> lock(m_gateMutex);
+        platform::MutexLock lock(m_gateMutex);
         m_id = tid;
         m_idReady = true;
         m_gate.notify_all();
-        m_gate.wait(lock, [this] { return m_released; });
+        lock.Wait(m_gate, [this]() ZX_REQUIRES(m_gateMutex) { return m_released; });
         run = m_run;
     }
     if (!run) return;

@@ -3,10 +3,11 @@
 // Start(), joined by Join() or by destruction — without a time limit, so the
 // owner must make the body finish first. Owned and joined by the thread that
 // created it.
+#include "platform/Mutex.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -35,17 +36,19 @@ public:
 private:
     void CallBack();
 
+    // Written by the thread under the gate before the constructor returns,
+    // and by Join() once the thread has ended; read without the lock.
     uint32_t m_id = static_cast<uint32_t>(-1);
     std::thread m_thread;
     Body m_body;
     void* m_parameter = nullptr;
     std::wstring m_name;
 
-    std::mutex m_gateMutex;
+    platform::Mutex m_gateMutex;
     std::condition_variable m_gate;
-    bool m_released = false;   // Start() or destruction opened the gate
-    bool m_run = false;        // the body should run
-    bool m_idReady = false;
+    bool m_released ZX_GUARDED_BY(m_gateMutex) = false;  // Start() or destruction opened the gate
+    bool m_run ZX_GUARDED_BY(m_gateMutex) = false;       // the body should run
+    bool m_idReady ZX_GUARDED_BY(m_gateMutex) = false;
 };
 
 }  // namespace Utils

@@ -25,19 +25,19 @@ RecordConsumer::RecordConsumer(std::string stagingPath, std::unique_ptr<BatchSen
 
 void RecordConsumer::Enqueue(const ObjectNode& record) {
     std::string text = record.ToJson();
-    std::lock_guard lock(m_recordsLock);
+    platform::MutexLock lock(m_recordsLock);
     m_records.push_back(std::move(text));
     if (m_records.size() > kCapacity) m_records.pop_front();
 }
 
 bool RecordConsumer::FlushPart() {
     LoadStaged();
-    std::lock_guard flush(m_flushLock);
+    platform::MutexLock flush(m_flushLock);
     std::vector<std::string> batch;
     BatchSender* sender = nullptr;
     try {
         {
-            std::lock_guard lock(m_recordsLock);
+            platform::MutexLock lock(m_recordsLock);
             const size_t n = std::min(m_records.size(), kBatchSize);
             if (n == 0) return true;
             sender = m_sender.get();
@@ -54,7 +54,7 @@ bool RecordConsumer::FlushPart() {
         text += ']';
         const bool ok = sender->Send(text);
         if (!ok) {
-            std::lock_guard lock(m_recordsLock);
+            platform::MutexLock lock(m_recordsLock);
             const size_t room = kCapacity - std::min(kCapacity, m_records.size());
             const size_t keep = std::min(room, batch.size());
             // The newest records of the batch go back, in their former order.
@@ -77,7 +77,7 @@ bool RecordConsumer::FlushAll() {
 }
 
 void RecordConsumer::LoadStaged() {
-    std::lock_guard lock(m_recordsLock);
+    platform::MutexLock lock(m_recordsLock);
     LoadStagedLocked();
 }
 
@@ -111,7 +111,7 @@ void RecordConsumer::LoadStagedLocked() {
 }
 
 void RecordConsumer::DumpStaged() {
-    std::lock_guard lock(m_recordsLock);
+    platform::MutexLock lock(m_recordsLock);
     DumpStagedLocked();
 }
 
@@ -129,8 +129,8 @@ void RecordConsumer::DumpStagedLocked() {
 void RecordConsumer::Close() {
     std::unique_ptr<BatchSender> released;
     {
-        std::lock_guard flush(m_flushLock);
-        std::lock_guard lock(m_recordsLock);
+        platform::MutexLock flush(m_flushLock);
+        platform::MutexLock lock(m_recordsLock);
         LoadStagedLocked();
         DumpStagedLocked();
         released = std::move(m_sender);
@@ -138,12 +138,12 @@ void RecordConsumer::Close() {
 }
 
 size_t RecordConsumer::QueuedCount() const {
-    std::lock_guard lock(m_recordsLock);
+    platform::MutexLock lock(m_recordsLock);
     return m_records.size();
 }
 
 std::deque<std::string> RecordConsumer::Snapshot() const {
-    std::lock_guard lock(m_recordsLock);
+    platform::MutexLock lock(m_recordsLock);
     return m_records;
 }
 

@@ -9,11 +9,11 @@
 // own records.
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "analytics/collector/BatchSender.h"
 #include "analytics/collector/ObjectNode.h"
+#include "platform/Mutex.h"
 
 namespace usage_analytics {
 
@@ -44,15 +44,17 @@ public:
     std::deque<std::string> Snapshot() const;
 
 private:
-    void LoadStagedLocked();
-    void DumpStagedLocked();
+    void LoadStagedLocked() ZX_REQUIRES(m_recordsLock);
+    void DumpStagedLocked() ZX_REQUIRES(m_recordsLock);
 
     const std::string m_stagingPath;
-    mutable std::mutex m_recordsLock;  // guards m_records, m_needLoad, m_sender's presence
-    std::mutex m_flushLock;            // taken before m_recordsLock, held across a send
-    std::deque<std::string> m_records;
-    bool m_needLoad = true;
-    std::unique_ptr<BatchSender> m_sender;
+    mutable platform::Mutex m_recordsLock;
+    platform::Mutex m_flushLock ZX_ACQUIRED_BEFORE(m_recordsLock);  // held across a send
+    std::deque<std::string> m_records ZX_GUARDED_BY(m_recordsLock);
+    bool m_needLoad ZX_GUARDED_BY(m_recordsLock) = true;
+    // Its presence is guarded; a flush sends through it under m_flushLock
+    // alone, which Close() takes before releasing it.
+    std::unique_ptr<BatchSender> m_sender ZX_GUARDED_BY(m_recordsLock);
 };
 
 }  // namespace usage_analytics

@@ -1,7 +1,8 @@
 #include "analytics/collector/TrackId.h"
 
+#include "platform/Mutex.h"
+
 #include <chrono>
-#include <mutex>
 #include <random>
 #include <string>
 
@@ -9,9 +10,9 @@ namespace usage_analytics {
 namespace {
 
 // Records are queued from several threads; the generator is not thread-safe.
-std::mutex g_mutex;
-std::mt19937 g_generator;
-bool g_seeded = false;
+platform::Mutex g_mutex;
+std::mt19937 g_generator ZX_GUARDED_BY(g_mutex);
+bool g_seeded ZX_GUARDED_BY(g_mutex) = false;
 
 std::string LastDigits(int64_t value, size_t count) {
     const std::string text = std::to_string(value);
@@ -26,7 +27,7 @@ int64_t NowMilliseconds() {
 }
 
 void SeedTrackIds() {
-    std::lock_guard lock(g_mutex);
+    platform::MutexLock lock(g_mutex);
     if (g_seeded) return;
     g_generator.seed(static_cast<std::mt19937::result_type>(NowMilliseconds() / 1000));
     g_seeded = true;
@@ -41,7 +42,7 @@ int64_t ComposeTrackId(uint32_t r1, uint32_t r2, int64_t nowMilliseconds) {
 int64_t NewTrackId() {
     uint32_t r1 = 0, r2 = 0;
     {
-        std::lock_guard lock(g_mutex);
+        platform::MutexLock lock(g_mutex);
         if (!g_seeded) {
             g_generator.seed(static_cast<std::mt19937::result_type>(NowMilliseconds() / 1000));
             g_seeded = true;

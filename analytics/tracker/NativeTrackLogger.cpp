@@ -5,12 +5,12 @@
 namespace tarvo::tracking {
 
 NativeTrackLogger::NativeTrackLogger(const std::string& path) {
-    std::lock_guard lock(m_mutex);
+    platform::MutexLock lock(m_mutex);
     m_file.Open(platform::Utf8ToWide(path), platform::File::Mode::Append);
 }
 
 bool NativeTrackLogger::isOpen() const {
-    std::lock_guard lock(m_mutex);
+    platform::MutexLock lock(m_mutex);
     return m_file.IsOpen();
 }
 

@@ -2,11 +2,11 @@
 // Opens the track-log file (created empty when missing, never truncated)
 // and keeps it open, under its own lock, until destroyed.
 // Owner: TvTrackerImpl. Thread: any.
-#include <mutex>
 #include <string>
 
 #include "analytics/tracker/TrackLogger.h"
 #include "platform/File.h"
+#include "platform/Mutex.h"
 
 namespace tarvo::tracking {
 
@@ -18,8 +18,8 @@ public:
     bool isOpen() const override;
 
 private:
-    mutable std::mutex m_mutex;
-    platform::File m_file;
+    mutable platform::Mutex m_mutex;
+    platform::File m_file ZX_GUARDED_BY(m_mutex);
 };
 
 }  // namespace tarvo::tracking

@@ -106,11 +106,6 @@ std::wstring GetModuleFileName() {
     return Utf8ToWide(std::string_view(buf.data(), static_cast<size_t>(n)));
 }
 
-std::wstring PathFileName(std::wstring_view path) {
-    const size_t slash = path.find_last_of(L"/\\");
-    return std::wstring(slash == std::wstring_view::npos ? path : path.substr(slash + 1));
-}
-
 std::wstring PathRemoveFileName(std::wstring_view path) {
     const size_t slash = path.find_last_of(L"/\\");
     if (slash == std::wstring_view::npos) return {};

@@ -2,8 +2,8 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
+#include "platform/common/ProfileInt.h"
 
-#include <climits>
 #include <vector>
 
 namespace platform {
@@ -96,16 +96,7 @@ std::wstring IniDocument::GetString(std::wstring_view section, std::wstring_view
 int IniDocument::GetInt(std::wstring_view section, std::wstring_view key, int defaultValue) const {
     std::wstring value;
     if (!FindValue(section, key, value)) return defaultValue;
-    size_t i = 0;
-    bool negative = false;
-    if (i < value.size() && (value[i] == L'-' || value[i] == L'+')) negative = value[i++] == L'-';
-    long long n = 0;
-    for (; i < value.size() && value[i] >= L'0' && value[i] <= L'9'; ++i) {
-        n = n * 10 + (value[i] - L'0');
-        if (n > static_cast<long long>(UINT_MAX)) n = static_cast<long long>(UINT_MAX);
-    }
-    // The value wraps to 32 bits as the system function's unsigned result does.
-    return static_cast<int>(static_cast<unsigned>(negative ? -n : n));
+    return profile::IntFromText(value);
 }
 
 std::wstring GetPrivateProfileString(std::wstring_view section, std::wstring_view key,

@@ -7,9 +7,9 @@
 #include "platform/IniFile.h"
 
 #include "platform/Text.h"
+#include "platform/common/ProfileInt.h"
 #include "platform/win32/Win32.h"
 
-#include <climits>
 #include <vector>
 
 namespace platform {
@@ -113,16 +113,7 @@ int IniDocument::GetInt(std::wstring_view section, std::wstring_view key, int de
     std::wstring value;
     // An empty value counts as missing, as it does for the system's function.
     if (!FindValue(section, key, value) || value.empty()) return defaultValue;
-    size_t i = 0;
-    while (i < value.size() && (value[i] == L' ' || value[i] == L'\t')) ++i;
-    bool negative = false;
-    if (i < value.size() && (value[i] == L'-' || value[i] == L'+')) negative = value[i++] == L'-';
-    long long n = 0;
-    for (; i < value.size() && value[i] >= L'0' && value[i] <= L'9'; ++i) {
-        n = n * 10 + (value[i] - L'0');
-        if (n > static_cast<long long>(UINT_MAX)) n = static_cast<long long>(UINT_MAX);
-    }
-    return static_cast<int>(static_cast<unsigned>(negative ? -n : n));
+    return profile::IntFromText(value);
 }
 
 std::wstring GetPrivateProfileString(std::wstring_view section, std::wstring_view key, std::wstring_view defaultValue,

@@ -119,7 +119,7 @@ TEST_F(CollectorRoundTrip, AnUntrustedCertificateIsASendFailure) {
     ASSERT_TRUE(tls.SetMode(""));  // it answers a client that trusts its certificate
     BatchSender other("ftp://127.0.0.1:" + std::to_string(server.port()) + "/");
     EXPECT_FALSE(other.Send("[]"));  // only http and https
-    if (testsupport::RunningUnderWine())
+    if (testenv::RunningUnderWine())
         GTEST_SKIP() << "Wine limitation: its Schannel does not check a server's certificate against the "
                         "system's trusted authorities, so an untrusted certificate is accepted";
 

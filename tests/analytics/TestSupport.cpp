@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <stdexcept>
 
 #include "platform/Folders.h"
@@ -19,18 +18,10 @@
 #endif
 
 namespace testsupport {
-namespace {
 
 namespace fs = std::filesystem;
-
-fs::path Utf8Path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
-
-std::string Utf8(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-}  // namespace
+using testenv::Utf8;
+using testenv::Utf8Path;
 
 // The target-specific part: the environment, where the tracker's data lives,
 // and how the machine's locale and screen reach it.
@@ -109,25 +100,7 @@ const char* UtcTimeZone::why() const { return ""; }
 
 #endif
 
-TempFolder::TempFolder() {
-    // A random name, created exclusively: a folder that already exists is
-    // never taken over.
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
-        char name[32];
-        std::snprintf(name, sizeof name, "zx-analytics-%012llx",
-                      static_cast<unsigned long long>(random() & 0xffffffffffffULL));
-        const fs::path candidate = fs::temp_directory_path() / name;
-        std::error_code ec;
-        if (fs::create_directory(candidate, ec) && !ec) m_path = Utf8(candidate);
-    }
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    if (!m_path.empty()) fs::remove_all(Utf8Path(m_path), ec);
-}
+TempFolder::TempFolder() : testenv::TempDir(Utf8(fs::temp_directory_path() / "") + "zx-analytics-") {}
 
 ScopedEnv::ScopedEnv(const char* name, const std::optional<std::string>& value)
     : m_name(name), m_saved(GetEnv(name)) {

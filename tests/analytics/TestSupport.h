@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the analytics tests; what differs between the
 // targets is in TestSupport.cpp.
+#include "TempDir.h"
 #include "TestEnvironment.h"
 #include <cstdint>
 #include <functional>
@@ -68,17 +69,10 @@ private:
 
 // A private folder under the system temporary folder, removed afterwards.
 // The path is UTF-8; File() joins with "/", which both targets accept.
-class TempFolder {
+class TempFolder : public testenv::TempDir {
 public:
     TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return m_path; }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
+    std::string File(const std::string& name) const { return path() + "/" + name; }
 };
 
 // The environment of this process (inherited by its children), in UTF-8.
@@ -159,7 +153,5 @@ private:
     std::unique_ptr<ScopedEnv> m_variable;
     bool m_ok = true;
 };
-
-using testenv::RunningUnderWine;
 
 }  // namespace testsupport

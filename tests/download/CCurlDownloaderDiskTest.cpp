@@ -1,12 +1,13 @@
 // CCurlDownloader on a full disk: a small tmpfs mounted for the test, which
 // only Linux (as root) offers.
 #include "DownloadFixture.h"
-#include "EventRecorder.h"
+#include "StageEvents.h"
 #include "download/CCurlDownloader.h"
 
 #include <sys/mount.h>
 
 using namespace dltest;
+using namespace stagetest;
 
 namespace {
 

@@ -2,13 +2,14 @@
 // server, retry budgets, the single digest retry, restart from inside the
 // event, and destruction while a transfer runs.
 #include "DownloadFixture.h"
-#include "EventRecorder.h"
+#include "StageEvents.h"
 #include "Wine.h"
 #include "download/CCurlDownloader.h"
 
 #include <thread>
 
 using namespace dltest;
+using namespace stagetest;
 
 namespace {
 
@@ -272,7 +273,7 @@ TEST_F(CCurlDownloaderTest, DestructionCancelsAndJoinsWhereverTheTaskWaits) {
 }
 
 TEST(CCurlDownloaderTls, SelfSignedCertificateIsRefused) {
-    if (RunningUnderWine()) GTEST_SKIP() << kWineSchannelTrustsAnyCertificate;
+    if (testenv::RunningUnderWine()) GTEST_SKIP() << kWineSchannelTrustsAnyCertificate;
     TlsPackageServer server(1048576 + 3);
     ASSERT_TRUE(server.nginx.ok());
     EventRecorder events;

@@ -1,7 +1,7 @@
 // CMTCurlDownloader: range splitting, resumed parts after a failed range, the
 // shared retry, digest checks, refusals, and destruction while ranges run.
 #include "DownloadFixture.h"
-#include "EventRecorder.h"
+#include "StageEvents.h"
 #include "Wine.h"
 #include "download/CMTCurlDownloader.h"
 
@@ -9,6 +9,7 @@
 #include <thread>
 
 using namespace dltest;
+using namespace stagetest;
 
 namespace {
 
@@ -386,7 +387,7 @@ TEST_F(CMTCurlDownloaderTest, DestructionCancelsRangesAndJoins) {
 }
 
 TEST(CMTCurlDownloaderTls, SelfSignedCertificateIsRefused) {
-    if (RunningUnderWine()) GTEST_SKIP() << kWineSchannelTrustsAnyCertificate;
+    if (testenv::RunningUnderWine()) GTEST_SKIP() << kWineSchannelTrustsAnyCertificate;
     TlsPackageServer server(1048576 + 3);
     ASSERT_TRUE(server.nginx.ok());
     EventRecorder events;

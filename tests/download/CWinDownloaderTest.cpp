@@ -1,13 +1,14 @@
 // CWinDownloader and the URL download service beneath it: address encoding,
 // bind-status progress, three attempts, a second run, and destruction.
 #include "DownloadFixture.h"
-#include "EventRecorder.h"
+#include "StageEvents.h"
 #include "Wine.h"
 #include "download/CWinDownloader.h"
 
 #include <thread>
 
 using namespace dltest;
+using namespace stagetest;
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST_F(CWinDownloaderTest, ThreeFailedAttemptsEndWithTheLastResult) {
 }
 
 TEST_F(CWinDownloaderTest, RedirectLoopFailsThreeTimes) {
-    if (RunningUnderWine())
+    if (testenv::RunningUnderWine())
         GTEST_SKIP() << "Wine limitation: its URL download service follows redirects without a limit, so a loop "
                         "never ends";
     ServePackage(1048576);
@@ -118,7 +119,7 @@ TEST_F(CWinDownloaderTest, RedirectLoopFailsThreeTimes) {
 }
 
 TEST_F(CWinDownloaderTest, TransferEndedEarlyByTheServerFailsThreeTimes) {
-    if (RunningUnderWine())
+    if (testenv::RunningUnderWine())
         GTEST_SKIP() << "Wine limitation: its URL download service takes a connection that the server closes "
                         "before the announced length for a complete transfer and reports success";
     ServePackage(1048576);

@@ -2,7 +2,7 @@
 // rule, resume, redirects, length-query reports, cancellation and the
 // mended time-outs.
 #include "DownloadFixture.h"
-#include "EventRecorder.h"
+#include "StageEvents.h"
 #include "Wine.h"
 #include "download/CurlClient.h"
 #include "download/CurlOptions.h"
@@ -10,6 +10,7 @@
 #include <thread>
 
 using namespace dltest;
+using namespace stagetest;
 
 namespace {
 
@@ -238,7 +239,7 @@ TEST_F(CurlClientTest, SideFileThatCannotBeOpenedGivesMinus996) {
 }
 
 TEST(CurlClientTls, SelfSignedCertificateIsRefused) {
-    if (RunningUnderWine()) GTEST_SKIP() << kWineSchannelTrustsAnyCertificate;
+    if (testenv::RunningUnderWine()) GTEST_SKIP() << kWineSchannelTrustsAnyCertificate;
     TlsPackageServer server(1048576 + 3);
     ASSERT_TRUE(server.nginx.ok());
     ProgressLog progress;

@@ -2,7 +2,7 @@
 // before they fetch, the once-a-second progress throttle, and callbacks that
 // never let an exception unwind through libcurl.
 #include "DownloadFixture.h"
-#include "EventRecorder.h"
+#include "StageEvents.h"
 #include "download/AddressProbe.h"
 #include "download/CCurlDownloader.h"
 #include "download/CMTCurlDownloader.h"
@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 using namespace dltest;
+using namespace stagetest;
 
 namespace {
 

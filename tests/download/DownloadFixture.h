@@ -20,7 +20,7 @@ namespace dltest {
 // UTF-8 text as a path. Paths that may hold more than ASCII go through it:
 // the Windows library reads a plain narrow string in the ANSI code page.
 inline std::filesystem::path Path(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+    return testenv::Utf8Path(utf8);
 }
 
 inline std::string ReadFile(const std::string& path) {

@@ -2,7 +2,7 @@
 // from their own ending event, joining, cancellation that cuts a pause
 // short, the retry budgets, and the digest verdict with its one retry.
 #include "DownloadFixture.h"
-#include "EventRecorder.h"
+#include "StageEvents.h"
 #include "download/CWinDownloader.h"
 #include "download/DigestVerdict.h"
 #include "download/RetryBudget.h"
@@ -17,6 +17,7 @@
 #include <thread>
 
 using namespace dltest;
+using namespace stagetest;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 

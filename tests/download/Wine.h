@@ -1,10 +1,8 @@
 #pragma once
-// What the download tests skip under Wine, and why.
+// Why the download tests skip a check under Wine (testenv::RunningUnderWine).
 #include "TestEnvironment.h"
 
 namespace dltest {
-
-using testenv::RunningUnderWine;
 
 // Why the refusals of libcurl's transfers are not checked under Wine.
 inline constexpr char kWineSchannelTrustsAnyCertificate[] =

@@ -1,7 +1,7 @@
 #pragma once
 // The runners against the real demo package and uninstaller, each test in a
 // private folder with a private home.
-#include "EventRecorder.h"
+#include "StageEvents.h"
 #include "TestSupport.h"
 #include "download/CInstaller.h"
 #include "download/CUnInstaller.h"
@@ -12,6 +12,8 @@
 #include <filesystem>
 
 namespace enginetest {
+
+using namespace stagetest;
 
 class DemoPackageTest : public testing::Test {
 protected:

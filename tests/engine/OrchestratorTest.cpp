@@ -2,9 +2,10 @@
 // package behind redirects to its digest folder: uninstall, download and
 // install, their order, what each failure leaves on disk, and destruction in
 // the middle of a download.
-#include "EventRecorder.h"
+#include "StageEvents.h"
 #include "TestServers.h"
 #include "TestSupport.h"
+#include "TraceCapture.h"
 #include "download/CDownloadInstaller.h"
 #include "download/CInstaller.h"
 #include "platform/DebugOutput.h"
@@ -18,6 +19,7 @@
 #include <mutex>
 
 using namespace enginetest;
+using namespace stagetest;
 namespace fs = std::filesystem;
 
 namespace {
@@ -29,25 +31,7 @@ public:
 };
 const auto* const kCurl = testing::AddGlobalTestEnvironment(new CurlEnvironment);
 
-// Captures the trace lines of the test's own threads.
-class TraceCapture {
-public:
-    TraceCapture() {
-        platform::SetDebugSink([this](std::wstring_view line) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_lines.emplace_back(line);
-        });
-    }
-    ~TraceCapture() { platform::SetDebugSink(nullptr); }
-    std::vector<std::wstring> Lines() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_lines;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::wstring> m_lines;
-};
+using testenv::TraceCapture;
 
 size_t IndexOf(const std::vector<Event>& events, int32_t code) {
     const auto it = std::find_if(events.begin(), events.end(), [&](const Event& e) { return e.code == code; });

@@ -4,7 +4,7 @@
 // output shapes, a crash, a process left behind, switches with spaces and
 // Chinese, code pages, and that nothing (threads, handles, a blocked child)
 // is left behind. The command lines themselves are checked first.
-#include "EventRecorder.h"
+#include "StageEvents.h"
 #include "TestSupport.h"
 #include "download/CInstaller.h"
 #include "download/CUnInstaller.h"
@@ -17,6 +17,7 @@
 #include <memory>
 
 using namespace enginetest;
+using namespace stagetest;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 

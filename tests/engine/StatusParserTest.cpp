@@ -1,6 +1,6 @@
 // The status-line tables of both parsers, case by case: one block in, the
 // events, the result and the remembered state out.
-#include "EventRecorder.h"
+#include "StageEvents.h"
 #include "download/InstallStatusParser.h"
 #include "download/UninstallStatusParser.h"
 
@@ -9,8 +9,8 @@
 #include <cmath>
 #include <limits>
 
-using enginetest::Event;
-using enginetest::EventRecorder;
+using stagetest::Event;
+using stagetest::EventRecorder;
 
 namespace {
 
@@ -70,7 +70,7 @@ TEST_P(InstallParserTable, EventsAndResult) {
     EventRecorder recorder;
     InstallStatusState state;
     const int result = ParseInstallStatus(c.block, recorder.Callback(), state);
-    EXPECT_EQ(recorder.Events(), c.events) << enginetest::Describe(recorder.Events());
+    EXPECT_EQ(recorder.Events(), c.events) << stagetest::Describe(recorder.Events());
     EXPECT_EQ(result, c.result);
 }
 
@@ -158,7 +158,7 @@ TEST_P(UninstallParserTable, EventsAndResult) {
     EventRecorder recorder;
     uint32_t codePage = 0;
     const int result = ParseUninstallStatus(c.block, recorder.Callback(), codePage);
-    EXPECT_EQ(recorder.Events(), c.events) << enginetest::Describe(recorder.Events());
+    EXPECT_EQ(recorder.Events(), c.events) << stagetest::Describe(recorder.Events());
     EXPECT_EQ(result, c.result);
 }
 

@@ -1,13 +1,11 @@
 #include "TestSupport.h"
 
-#include "EventRecorder.h"
 #include "platform/Folders.h"
 #include "platform/Text.h"
 
 #include <cstdio>
 #include <fstream>
 #include <future>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -25,16 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace enginetest {
-
-std::ostream& operator<<(std::ostream& out, const Event& e) {
-    return out << "{" << e.code << ", " << e.value << ", \"" << platform::WideToUtf8(e.text) << "\"}";
-}
-
-std::string Describe(const std::vector<Event>& events) {
-    std::ostringstream out;
-    for (const Event& e : events) out << e << "\n";
-    return out.str();
-}
 
 // What the targets do differently: where the per-user state lives, the
 // environment (the Windows run-time library keeps a copy of its own), and
@@ -156,7 +144,7 @@ bool SystemDownloadServiceKeepsState() { return false; }
 
 #endif
 
-fs::path Path(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+fs::path Path(const std::string& utf8) { return testenv::Utf8Path(utf8); }
 
 std::string Join(const std::string& folder, const std::string& relative) {
     std::string path = folder + kSeparator + relative;
@@ -165,26 +153,7 @@ std::string Join(const std::string& folder, const std::string& relative) {
     return path;
 }
 
-TempDir::TempDir(const std::string& label) {
-    // A random name, created exclusively: a folder that already exists is
-    // never taken over.
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
-        char name[32];
-        std::snprintf(name, sizeof name, "%012llx", static_cast<unsigned long long>(random() & 0xffffffffffffULL));
-        const std::string candidate = Join(TempBase(), "zx-" + label + "-" + name);
-        std::error_code ec;
-        if (fs::create_directory(Path(candidate), ec) && !ec) m_path = candidate;
-    }
-    if (m_path.empty()) throw std::runtime_error("no temporary folder could be made");
-    fs::permissions(Path(m_path), fs::perms::owner_all, fs::perm_options::replace);
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    fs::remove_all(Path(m_path), ec);
-}
+TempDir::TempDir(const std::string& label) : testenv::TempDir(Join(TempBase(), "zx-" + label + "-"), true) {}
 
 PrivateHome::PrivateHome(const std::string& root) {
     for (const auto& [name, value] : PrivateVariables(root)) {

@@ -5,6 +5,7 @@
 // (separators included); they become std::filesystem paths only through
 // Path(), because the Windows library reads a plain narrow string in the
 // ANSI code page and loses a folder such as "安装 测试".
+#include "TempDir.h"
 #include "TestEnvironment.h"
 #include <chrono>
 #include <filesystem>
@@ -32,17 +33,10 @@ std::string Join(const std::string& folder, const std::string& relative);
 // A fresh folder (mode 0700) under $TMPDIR or /tmp, on Windows seen through
 // drive Z: so that the servers on the Linux side reach it; removed on
 // destruction.
-class TempDir {
+class TempDir : public testenv::TempDir {
 public:
     explicit TempDir(const std::string& label = "engine");
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return m_path; }
-    std::string operator/(const std::string& relative) const { return Join(m_path, relative); }
-
-private:
-    std::string m_path;
+    std::string operator/(const std::string& relative) const { return Join(path(), relative); }
 };
 
 // The environment of this process, which the programs it starts inherit.

@@ -1,3 +1,4 @@
+#include "TraceCapture.h"
 #include "platform/DebugOutput.h"
 #include "utils/Format.h"
 #include "utils/Log.h"
@@ -11,18 +12,7 @@
 
 namespace {
 
-class Capture {
-public:
-    Capture() {
-        platform::SetDebugSink([this](std::wstring_view line) {
-            std::lock_guard<std::mutex> lock(m);
-            lines.emplace_back(line);
-        });
-    }
-    ~Capture() { platform::SetDebugSink(nullptr); }
-    std::mutex m;
-    std::vector<std::wstring> lines;
-};
+using testenv::TraceCapture;
 
 namespace Sample {
 struct Logger {
@@ -31,33 +21,33 @@ struct Logger {
 }  // namespace Sample
 
 TEST(TraceLine, HasTheFixedPrefixAndTheQualifiedFunctionName) {
-    Capture cap;
+    TraceCapture cap;
     Sample::Logger().Run(L"http://h/a%20b");
-    ASSERT_EQ(cap.lines.size(), 1u);
+    ASSERT_EQ(cap.Lines().size(), 1u);
     const std::wregex layout(
         LR"(<P\d{5,}><T\d{5,}><\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}>\(Sample::Logger::Run\)<\d{4,}>: )"
         LR"(fetch http://h/a%20b at 100% \(3\)\r\n)");
-    EXPECT_TRUE(std::regex_match(cap.lines[0], layout)) << cap.lines[0];
+    EXPECT_TRUE(std::regex_match(cap.Lines()[0], layout)) << cap.Lines()[0];
 }
 
 TEST(TraceLine, ZeroFillIsAMinimumWidthAndPlainFormHasNoLineEnd) {
-    Capture cap;
+    TraceCapture cap;
     Utils::WriteLog((std::wstring(Utils::kLogPrefix) + L"plain %s").c_str(), 1234567, 42, 2026, 1, 2, 3, 4, 5, 6,
                     L"A::b", 123456, L"x");
-    ASSERT_EQ(cap.lines.size(), 1u);
-    EXPECT_EQ(cap.lines[0], L"<P1234567><T00042><2026-01-02 03:04:05.006>(A::b)<123456>: plain x");
+    ASSERT_EQ(cap.Lines().size(), 1u);
+    EXPECT_EQ(cap.Lines()[0], L"<P1234567><T00042><2026-01-02 03:04:05.006>(A::b)<123456>: plain x");
 }
 
 TEST(TraceLine, LinesFromManyThreadsStayWhole) {
-    Capture cap;
+    TraceCapture cap;
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([] {
             for (int i = 0; i < 200; ++i) UTILS_LOG(L"line %d", i);
         });
     for (auto& t : threads) t.join();
-    ASSERT_EQ(cap.lines.size(), 800u);
-    for (const auto& l : cap.lines) EXPECT_EQ(l.substr(l.size() - 2), L"\r\n");
+    ASSERT_EQ(cap.Lines().size(), 800u);
+    for (const auto& l : cap.Lines()) EXPECT_EQ(l.substr(l.size() - 2), L"\r\n");
 }
 
 TEST(Format, TranslatesWindowsWideFormats) {

@@ -26,7 +26,7 @@ TEST(CrashFilter, RunsTheFilterAndStillEndsWithTheExceptionCode) {
 }
 
 TEST(CrashFilter, AHungFilterIsCutShortAndTheCrashGoesOn) {
-    if (RunningUnderWine())
+    if (testenv::RunningUnderWine())
         GTEST_SKIP() << "Wine limitation: while Wine ends a crashed process whose filter thread still runs, that "
                         "thread faults again and the process never ends (Windows ends it with the exception code)";
     const fs::path dir = MakeTempDir();

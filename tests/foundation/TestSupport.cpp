@@ -3,7 +3,6 @@
 #include "platform/Folders.h"
 #include "utils/Registry.h"
 
-#include <random>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -96,21 +95,7 @@ std::wstring SystemProgramsFolder() { return L"/opt"; }
 #endif
 
 fs::path MakeTempDir() {
-    // A random name, created exclusively: a folder that already exists is
-    // never taken over.
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char name[32];
-        std::snprintf(name, sizeof name, "zxtest-%012llx", static_cast<unsigned long long>(random() & 0xffffffffffffULL));
-        const fs::path candidate = fs::temp_directory_path() / name;
-        std::error_code ec;
-        if (fs::create_directory(candidate, ec) && !ec) {
-            fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, ec);
-            return candidate;
-        }
-    }
-    throw std::runtime_error("no temporary folder could be made");
+    return testenv::Utf8Path(testenv::MakeTempFolder(testenv::Utf8(fs::temp_directory_path() / "") + "zxtest-", true));
 }
 
 void IsolatedHome::SetUp() {

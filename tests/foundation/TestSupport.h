@@ -2,6 +2,7 @@
 // Shared fixtures for the foundation tests: a private temporary folder that
 // the user's folders point into, the environment, small file helpers and the
 // few facts in which the two targets differ (TestSupport.cpp).
+#include "TempDir.h"
 #include "TestEnvironment.h"
 #include "platform/Text.h"
 
@@ -33,11 +34,8 @@ fs::path MakeTempDir();
 
 // UTF-8 text as a path, and a path as UTF-8 or as the wide text the product
 // uses, whatever the target's narrow code page.
-inline fs::path U8Path(std::string_view utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
-inline std::string U8(const fs::path& p) {
-    const std::u8string text = p.u8string();
-    return std::string(text.begin(), text.end());
-}
+inline fs::path U8Path(std::string_view utf8) { return testenv::Utf8Path(std::string(utf8)); }
+inline std::string U8(const fs::path& p) { return testenv::Utf8(p); }
 inline std::wstring W(const fs::path& p) { return platform::Utf8ToWide(U8(p)); }
 
 inline std::string ReadFile(const fs::path& p) {
@@ -71,8 +69,6 @@ struct TargetFacts {
     unsigned ansiCodePage;            // what code page 0 stands for
 };
 const TargetFacts& Target();
-
-using testenv::RunningUnderWine;
 
 // The folder that holds programs for everyone, as the system names it (the
 // default install location of an administrator without APPDATA).

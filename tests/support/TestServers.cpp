@@ -15,26 +15,6 @@
 
 namespace dltest {
 
-TempDir::TempDir() {
-    // A random name, created exclusively: a folder that already exists is
-    // never taken over.
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/zxdl.%012llx", static_cast<unsigned long long>(random() & 0xffffffffffffULL));
-        const std::string candidate = TestTempBase() + name;
-        std::error_code ec;
-        if (std::filesystem::create_directory(candidate, ec) && !ec) m_path = candidate;
-    }
-}
-
-TempDir::~TempDir() {
-    if (m_path.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-}
-
 std::string WriteRandomFile(const std::string& path, size_t size, unsigned seed) {
     std::mt19937_64 random(seed);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -14,25 +14,19 @@
 // Each server runs as a child process for the lifetime of its object; its
 // files live in a private folder. Check ok() before use.
 #include "ServerProcess.h"
+#include "TempDir.h"
 
 #include <string>
 #include <vector>
 
 namespace dltest {
 
-// A private folder under the system's temporary folder, removed with its
-// contents on destruction.
-class TempDir {
+// A private folder under TestTempBase(), which the servers see too; removed
+// with its contents on destruction.
+class TempDir : public testenv::TempDir {
 public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
+    TempDir() : testenv::TempDir(TestTempBase() + "/zxdl.") {}
+    std::string operator/(const std::string& name) const { return path() + "/" + name; }
 };
 
 // Writes `size` pseudo-random bytes (deterministic for a seed); returns the path.

@@ -1,25 +1,34 @@
 #pragma once
-// Records the events a stage sends, from any thread, and lets a test wait for
-// the end of a task. Prints the whole stream when a check fails.
+// Records the events a stage sends, from any thread, and lets a test wait
+// for them; the engine's analytics task reports likewise. One recorder for
+// the download and the engine suites.
 #include "download/EngineSettings.h"
 #include "download/StageCallback.h"
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
 
-namespace dltest {
+namespace stagetest {
 
 struct Event {
-    int32_t code;
-    double value;
+    int32_t code = 0;
+    double value = 0.0;
     std::wstring text;
+    bool operator==(const Event&) const = default;
 };
 
+std::ostream& operator<<(std::ostream& out, const Event& e);
+// One event a line, for failure messages.
+std::string Describe(const std::vector<Event>& events);
+
+// The codes that end a task: 1003, 1004, 1005.
 inline bool IsTerminal(int32_t code) {
     return code == DL_CODE_SUCCESS || code == DL_CODE_FAIL || code == DL_CODE_RETRY;
 }
@@ -30,25 +39,15 @@ public:
     std::function<void(const Event&)> onEvent;
 
     StageCallback Callback() {
-        return [this](int32_t code, double value, const std::wstring& text) {
-            Event event{code, value, text};
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_events.push_back(event);
-            }
-            m_changed.notify_all();
-            if (onEvent) onEvent(event);
-        };
+        return [this](int32_t code, double value, const std::wstring& text) { Add({code, value, text}); };
     }
-
-    // Waits until `terminals` task-ending events (1003/1004/1005) were sent.
-    bool WaitForEnd(int terminals = 1, int seconds = 60) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(seconds), [&] {
-            int n = 0;
-            for (const auto& e : m_events) n += IsTerminal(e.code);
-            return n >= terminals;
-        });
+    void Add(Event e) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_events.push_back(e);
+        }
+        m_changed.notify_all();
+        if (onEvent) onEvent(e);
     }
 
     std::vector<Event> Events() const {
@@ -56,10 +55,31 @@ public:
         return m_events;
     }
 
+    // True once an event with one of `codes` has arrived (false on time-out).
+    bool WaitForAny(std::initializer_list<int32_t> codes, std::chrono::seconds timeout = std::chrono::seconds(60)) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, timeout, [&] {
+            for (const Event& e : m_events)
+                for (int32_t c : codes)
+                    if (e.code == c) return true;
+            return false;
+        });
+    }
+
+    // Waits until `terminals` task-ending events (1003/1004/1005) were sent.
+    bool WaitForEnd(int terminals = 1, int seconds = 60) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(seconds), [&] {
+            int n = 0;
+            for (const Event& e : m_events) n += IsTerminal(e.code);
+            return n >= terminals;
+        });
+    }
+
     // Codes without progress events, in order.
     std::vector<int32_t> Codes() const {
         std::vector<int32_t> codes;
-        for (const auto& e : Events()) {
+        for (const Event& e : Events()) {
             if (e.code != DL_CODE_PROGRESS) codes.push_back(e.code);
         }
         return codes;
@@ -67,7 +87,7 @@ public:
 
     std::vector<double> Progress() const {
         std::vector<double> values;
-        for (const auto& e : Events()) {
+        for (const Event& e : Events()) {
             if (e.code == DL_CODE_PROGRESS) values.push_back(e.value);
         }
         return values;
@@ -77,7 +97,7 @@ public:
     // events may come between any two others, so events are looked up by
     // code, never by position.
     Event First(int32_t code) const {
-        for (const auto& e : Events()) {
+        for (const Event& e : Events()) {
             if (e.code == code) return e;
         }
         return Event{0, 0.0, L""};
@@ -85,28 +105,17 @@ public:
 
     // The last non-progress event.
     Event Last() const {
-        auto events = Events();
+        const auto events = Events();
         for (auto it = events.rbegin(); it != events.rend(); ++it) {
             if (it->code != DL_CODE_PROGRESS) return *it;
         }
         return Event{0, 0.0, L""};
     }
 
-    std::string Dump() const {
-        std::string out;
-        for (const auto& e : Events()) {
-            out += std::to_string(e.code) + "(" + std::to_string(e.value) + ",\"" + Narrow(e.text) + "\") ";
-        }
-        return out;
-    }
+    // The whole stream on one line, for failure messages.
+    std::string Dump() const;
 
 private:
-    static std::string Narrow(const std::wstring& text) {
-        std::string out;
-        for (wchar_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
-        return out;
-    }
-
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<Event> m_events;
@@ -134,4 +143,4 @@ private:
     std::vector<Report> m_reports;
 };
 
-}  // namespace dltest
+}  // namespace stagetest

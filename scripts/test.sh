@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test; then builds the
+# Sets up the machine, builds everything and runs every test; then compiles
+# the libraries with annotated locks with Clang's thread-safety analysis; then builds the
 # UI framework and the window layer under AddressSanitizer (with
 # UndefinedBehaviorSanitizer) and runs their tests again there, in the
 # configuration and with the options of scripts/sanitize.sh; then cross-builds
@@ -20,6 +21,14 @@ source "$root/scripts/wine-env.sh"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 (cd "${BUILD_DIR:-$root/build}" && ctest --output-on-failure -j "$(nproc)" --timeout 600)
+
+# The libraries whose locks carry annotations, compiled by Clang, whose
+# thread-safety analysis fails the build on a guarded member used without
+# its lock (the other builds use GCC, which ignores the annotations).
+echo "== Clang's thread-safety analysis: utils, download, analytics"
+clang_build="${CLANG_BUILD_DIR:-$root/build-clang}"
+CC=clang CXX=clang++ cmake -S "$root" -B "$clang_build" -G Ninja -DZX_SKIP="tests;tools;bench" >/dev/null
+cmake --build "$clang_build" -j "$(nproc)" --target zx_utils zx_download zx_collector zx_tracker
 
 windows_tests() {
   if [[ -n "${ZX_SKIP_WIN32:-}" ]]; then

@@ -225,7 +225,7 @@ def check_product_started(watch, folder):
 def close_with_question(installer):
     installer.click("closebtn")
     installer.answer_prompt("okBtn", okBtn="是", cancelBtn="否")
-    check(installer.wait_exit(30) == 0, "the installer did not end with status 0")
+    installer.expect_exit("the installer did not end with status 0", timeout=30)
 
 
 # ---- scenarios ------------------------------------------------------------------
@@ -275,7 +275,7 @@ def custom_folder(run):
             # without starting the product.
             with run.sandbox.product_watch(run.sandbox.disk_path(folder), run.product_log) as watch:
                 installer.click("closebtn")
-                check(installer.wait_exit(30) == 0, "the close button on the finish page did not end the installer")
+                installer.expect_exit("the close button on the finish page did not end the installer", timeout=30)
                 time.sleep(1)  # what the product's start would take
                 check(watch.starts() == [], f"the product was started without being asked for: {watch.starts()}")
         check_analytics(collector, [(CLICK, "自定义安装"), (CLICK, "自定义安装_立即安装"), *ATTEMPT_EVENTS])
@@ -305,7 +305,7 @@ def installed_open_product(run):
             run.sandbox.product_watch(run.sandbox.disk_path(folder), run.product_log) as watch:
         with run.installer(display, server, collector) as installer:
             installer.answer_prompt("cancelBtn", okBtn="安装最新版本", cancelBtn="打开软件")
-            check(installer.wait_exit(30) == 0, "the installer did not end with status 0")
+            installer.expect_exit("the installer did not end with status 0", timeout=30)
         check_product_started(watch, folder)
         check(server.package_requests() == [], f"the package was fetched: {server.package_requests()}")
         check_analytics(collector, [])
@@ -324,7 +324,7 @@ def update(run, earlier_modes, uninstaller_runs):
                   "the earlier version's uninstaller " + ("did not run" if uninstaller_runs else "ran"))
             check_installed(run, folder)
             installer.click("closebtn")
-            check(installer.wait_exit(30) == 0, "the installer did not end with status 0")
+            installer.expect_exit("the installer did not end with status 0", timeout=30)
         check_analytics(collector, ATTEMPT_EVENTS)
 
 
@@ -338,7 +338,7 @@ def update_uninstall_fails(run):
             prompt = installer.answer_prompt("closebtn")
             check(prompt.get("textLbl", {}).get("text") == RUNNING_TEXT and
                   prompt.get("captionLbl", {}).get("text") == TIP_CAPTION, f"the prompt showed {prompt}")
-            check(installer.wait_exit(30) == 0, "the installer did not end after the failed uninstall")
+            installer.expect_exit("the installer did not end after the failed uninstall", timeout=30)
         check(os.path.exists(marker), "the failing uninstaller removed files")
         check(server.package_requests() == [], f"the package was fetched: {server.package_requests()}")
         check_analytics(collector, [(VIEW, "安装中")])
@@ -357,7 +357,7 @@ def product_running(run):
                   prompt.get("captionLbl", {}).get("text") == TIP_CAPTION, f"the prompt showed {prompt}")
             check("okBtn" not in prompt, "the installer asked about the update although the product runs")
             installer.click("closebtn", PROMPT_TITLE, then=lambda: not installer.prompt())
-            check(installer.wait_exit(30) == 0, "the installer did not end after the running-product prompt")
+            installer.expect_exit("the installer did not end after the running-product prompt", timeout=30)
         check(product.running(), "the installer stopped the running product")
         check(server.package_requests() == [], f"the package was fetched: {server.package_requests()}")
         check_analytics(collector, [])
@@ -441,7 +441,7 @@ def download_retry(run):
             finish_installation(installer)
             check_installed(run, folder)
             installer.click("closebtn")
-            check(installer.wait_exit(30) == 0, "the installer did not end with status 0")
+            installer.expect_exit("the installer did not end with status 0", timeout=30)
         check(server.package_requests()[len(failed):].count(("GET", 200)) == 1,
               f"the retry fetched the package as {server.package_requests()[len(failed):]}")
         records = collector.records()
@@ -520,7 +520,7 @@ def alt_f4(run):
             installer.keys_to_window("alt+F4")
             finish_installation(installer)
             installer.keys_to_window("alt+F4")
-            check(installer.wait_exit(30) == 0, "Alt+F4 on the finish page did not end the installer")
+            installer.expect_exit("Alt+F4 on the finish page did not end the installer", timeout=30)
         check_analytics(collector, [(CLICK, "立即安装"), *ATTEMPT_EVENTS])
 
 
@@ -546,7 +546,7 @@ def close_button(run):
         with run.installer(display, server, collector, name="second-run") as installer:
             installer.wait_page(0)
             installer.keys_to_window("alt+F4")
-            check(installer.wait_exit(30) == 0, "Alt+F4 on the welcome page did not end the installer")
+            installer.expect_exit("Alt+F4 on the welcome page did not end the installer", timeout=30)
         check_analytics(collector, [(CLICK, "自定义安装")])
 
 
@@ -567,7 +567,7 @@ def close_question_twice(run):
             check(installer.running(), "否 ended the installer")
             installer.click("closebtn")
             installer.answer_prompt("okBtn", okBtn="是", cancelBtn="否")
-            check(installer.wait_exit(30) == 0, "the installer did not end with status 0")
+            installer.expect_exit("the installer did not end with status 0", timeout=30)
         if wayland:
             with open(installer.log_path, encoding="utf-8", errors="replace") as f:
                 made = toplevels_from_protocol_log(f.read())
@@ -592,7 +592,7 @@ def second_instance(run):
             first.click("defaultInstallBtn")
             finish_installation(first)
             first.click("closebtn")
-            check(first.wait_exit(30) == 0, "the installer did not end with status 0")
+            first.expect_exit("the installer did not end with status 0", timeout=30)
         check_analytics(collector, [(CLICK, "立即安装"), *ATTEMPT_EVENTS])
 
 

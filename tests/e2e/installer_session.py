@@ -823,6 +823,14 @@ class Installer:
             raise ScenarioFailure(f"the installer did not end within {timeout} s; the screen shows "
                                   f"{self.describe()}; output:\n{self.tail()}") from None
 
+    def expect_exit(self, what, status=0, timeout=30):
+        """Waits for the end and fails, with the status and the program's
+        last output, unless it ended with `status`."""
+        ended = self.wait_exit(timeout)
+        if ended != status:
+            raise ScenarioFailure(f"{what}: the installer ended with status {ended}, not {status}; "
+                                  f"its output:\n{self.tail()}")
+
     def running(self):
         return self.process.poll() is None
 
@@ -871,6 +879,14 @@ class RunningProduct:
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
             self.process.wait()
+
+    def expect_exit(self, what, status=0, timeout=30):
+        """Waits for the end and fails, with the status and the program's
+        last output, unless it ended with `status`."""
+        ended = self.wait_exit(timeout)
+        if ended != status:
+            raise ScenarioFailure(f"{what}: the installer ended with status {ended}, not {status}; "
+                                  f"its output:\n{self.tail()}")
 
     def running(self):
         return self.process.poll() is None

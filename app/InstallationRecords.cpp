@@ -53,8 +53,8 @@ void WriteProductSettings(const std::wstring& installDir) {
     const std::wstring analyticsIni = PathCombine(dataFolder, L"TVAnalytics.ini");
     platform::WritePrivateProfileString(L"Install", L"TVAnalyticsIni", analyticsIni, settings);
     const platform::LocalTime t = platform::GetLocalTime();
-    const std::wstring now = Utils::FormatString(L"%d-%02d-%02d %02d:%02d:%02d", int{t.year}, int{t.month},
-                                                 int{t.day}, int{t.hour}, int{t.minute}, int{t.second});
+    const std::wstring now = Utils::FormatString(L"%d-%02d-%02d %02d:%02d:%02d", int{t.year}, int{t.month}, int{t.day},
+                                                 int{t.hour}, int{t.minute}, int{t.second});
     platform::WritePrivateProfileString(L"Init", L"UpdateTime", now, analyticsIni);
 }
 
@@ -86,8 +86,8 @@ std::wstring GetCustomInstallDir(InstallationState& state, const std::wstring& e
 
 bool ShouldSkipUninstall(const InstallationState& state, const std::wstring& chosenDir) {
     if (!platform::PathsNameSameFolder(state.existingDir, chosenDir)) return false;
-    const std::wstring value = platform::GetPrivateProfileString(
-        L"Uninstall", L"IsOverride", L"true", 20, PathCombine(chosenDir, kSettingsFile));
+    const std::wstring value = platform::GetPrivateProfileString(L"Uninstall", L"IsOverride", L"true", 20,
+                                                                 PathCombine(chosenDir, kSettingsFile));
     return value == L"false";
 }
 

@@ -27,8 +27,7 @@ void Report(Call report) noexcept {
         if (!InstallerConfig::Instance().IsEnableAppAnalytics) return;
         const std::shared_ptr<TvTracker> tracker = CurrentTracker();
         if (tracker) report(*tracker);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 // The A/B group of `properties` as a context property of `eventType`. An
@@ -40,8 +39,7 @@ TvContextProperties ContextFor(int eventType, const InstallerPropertyMap& proper
     try {
         const std::string value = U(ab->second);
         if (isValidABValue(value)) context.setProperty({eventType}, "tvc_ab", value);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return context;
 }
 

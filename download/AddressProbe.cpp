@@ -32,9 +32,7 @@ AddressProbe::AddressProbe(const ProbeRequest& request) : m_handle(NewEasyHandle
     options.Set(CURLOPT_URL, request.url.c_str());
     if (request.followRedirects) options.Set(CURLOPT_FOLLOWLOCATION, 1L);
     if (request.headersInBody) options.Set(CURLOPT_HEADER, 1L);
-    options.Set(CURLOPT_NOBODY, 1L)
-        .Set(CURLOPT_WRITEFUNCTION, &DiscardBody)
-        .Set(CURLOPT_CONNECTTIMEOUT, 60L);
+    options.Set(CURLOPT_NOBODY, 1L).Set(CURLOPT_WRITEFUNCTION, &DiscardBody).Set(CURLOPT_CONNECTTIMEOUT, 60L);
     SetGuardOptions(options, request.stallSeconds, request.caFile);
     options.Set(CURLOPT_NOPROGRESS, 0L)
         .Set(CURLOPT_XFERINFOFUNCTION, request.progress)

@@ -16,8 +16,7 @@ constexpr std::chrono::milliseconds kRetryPause{500};
 
 }  // namespace
 
-CCurlDownloader::CCurlDownloader(StageCallback callback, std::wstring url, std::wstring path,
-                                 EngineSettings settings)
+CCurlDownloader::CCurlDownloader(StageCallback callback, std::wstring url, std::wstring path, EngineSettings settings)
     : m_callback(std::move(callback)),
       m_path(std::move(path)),
       m_url(std::move(url)),
@@ -58,12 +57,11 @@ void CCurlDownloader::Run() {
         return;
     }
 
-    const bool accepted =
-        m_verdict.Check(m_callback, Utils::UrlParentSegment(m_client.realUrl()), [this] {
-            // Hashed while the bytes arrived; read the file only when that failed.
-            const std::string digest = m_client.downloadedDigest();
-            return digest.empty() ? Utils::FileMD5(m_path) : digest;
-        });
+    const bool accepted = m_verdict.Check(m_callback, Utils::UrlParentSegment(m_client.realUrl()), [this] {
+        // Hashed while the bytes arrived; read the file only when that failed.
+        const std::string digest = m_client.downloadedDigest();
+        return digest.empty() ? Utils::FileMD5(m_path) : digest;
+    });
     if (!accepted) {
         m_verdict.Reject(m_callback, 0.0);
         return;

@@ -28,9 +28,9 @@ CDownloadInstaller::~CDownloadInstaller() {
         platform::MutexLock lock(m_stageMutex);
         m_closing = true;
     }
-    m_downloader.reset();  // cancels the transfer and joins its workers
-    m_installer.reset();   // joins the reader, after the package has ended
-    m_unInstaller.reset(); // likewise for the uninstaller
+    m_downloader.reset();   // cancels the transfer and joins its workers
+    m_installer.reset();    // joins the reader, after the package has ended
+    m_unInstaller.reset();  // likewise for the uninstaller
     if (m_packageLeftOver) (void)platform::DeleteFile(m_packagePath);
     m_uiCallback = nullptr;
 }
@@ -55,9 +55,15 @@ void CDownloadInstaller::Start() {
             OnDownloadEvent(code, value, text);
         };
         switch (m_settings.downloadType) {
-        case 2: m_downloader = std::make_unique<CWinDownloader>(handler, m_request.url, m_packagePath, m_settings); break;
-        case 3: m_downloader = std::make_unique<CMTCurlDownloader>(handler, m_request.url, m_packagePath, m_settings); break;
-        default: m_downloader = std::make_unique<CCurlDownloader>(handler, m_request.url, m_packagePath, m_settings); break;
+        case 2:
+            m_downloader = std::make_unique<CWinDownloader>(handler, m_request.url, m_packagePath, m_settings);
+            break;
+        case 3:
+            m_downloader = std::make_unique<CMTCurlDownloader>(handler, m_request.url, m_packagePath, m_settings);
+            break;
+        default:
+            m_downloader = std::make_unique<CCurlDownloader>(handler, m_request.url, m_packagePath, m_settings);
+            break;
         }
     }
     if (!m_installer) {
@@ -66,7 +72,8 @@ void CDownloadInstaller::Start() {
             L"\"" + m_packagePath + L"\"", m_request.installDir);
     }
     m_installer->SetInstallDir(m_request.installDir);
-    m_installer->SetSwitches(m_request.desktopShortcut, m_request.quickLaunch, m_request.adminAct, m_request.authorizationAct);
+    m_installer->SetSwitches(m_request.desktopShortcut, m_request.quickLaunch, m_request.adminAct,
+                             m_request.authorizationAct);
     m_installer->SetExtraArguments(m_settings.installCommand);
 
     if (!m_request.uninstallerPath.empty() && platform::PathExists(m_request.uninstallerPath) &&
@@ -77,8 +84,8 @@ void CDownloadInstaller::Start() {
         if (!copy.empty()) (void)platform::CopyFile(m_request.uninstallerPath, copy);
         m_unInstaller.reset();  // joins the reader of an earlier uninstall
         m_unInstaller = std::make_unique<CUnInstaller>(
-            [this](int32_t code, double value, const std::wstring& text) { OnUninstallEvent(code, value, text); },
-            copy, oldFolder);
+            [this](int32_t code, double value, const std::wstring& text) { OnUninstallEvent(code, value, text); }, copy,
+            oldFolder);
         m_unInstaller->Start();
     } else {
         StartDownloader();
@@ -137,8 +144,8 @@ void CDownloadInstaller::OnUninstallEvent(int32_t code, double value, const std:
         STAGE_LOG("UninstallStage", L"UNIST_CODE_SUCCESS\r\n");
         StartDownloader();
         break;
-    case UNIST_CODE_FAIL: STAGE_LOG("UninstallStage", L"UNIST_CODE_FAIL\r\n"); break;   // the chain ends
-    case UNIST_CODE_ERROR: STAGE_LOG("UninstallStage", L"UNIST_CODE_ERROR\r\n"); break; // the chain ends
+    case UNIST_CODE_FAIL: STAGE_LOG("UninstallStage", L"UNIST_CODE_FAIL\r\n"); break;    // the chain ends
+    case UNIST_CODE_ERROR: STAGE_LOG("UninstallStage", L"UNIST_CODE_ERROR\r\n"); break;  // the chain ends
     default: break;
     }
 }

@@ -54,7 +54,7 @@ private:
     std::wstring m_cmdLine;
     bool m_quickLaunch = false;
     bool m_desktopShortcut = false;
-    InstallStatusState m_state;  // code page and reported version; kept across runs
+    InstallStatusState m_state;                      // code page and reported version; kept across runs
     std::unique_ptr<Utils::ChildProcess> m_process;  // touched only by the task
     bool m_adminAct = false;
     bool m_authorizationAct = false;

@@ -299,8 +299,7 @@ bool CMTCurlDownloader::JudgeAnswer(DownloadPartNode* node) {
     node->m_judged = true;
     node->m_rangeVerdict = download::JudgeRangeAnswer(node->m_answer, node->m_next, node->m_first == 0);
     switch (node->m_rangeVerdict.use) {
-    case Use::AsAsked:
-        return true;
+    case Use::AsAsked: return true;
     case Use::WholeFile:
         // The answer holds the whole package from its first byte: range 0
         // keeps it to the end instead of fetching the rest in parts.
@@ -313,8 +312,7 @@ bool CMTCurlDownloader::JudgeAnswer(DownloadPartNode* node) {
         m_cannotSplit = true;
         node->m_skip = node->m_rangeVerdict.skip;
         return true;
-    case Use::Refuse:
-        break;
+    case Use::Refuse: break;
     }
     m_cannotSplit = true;
     node->m_refused = true;
@@ -326,21 +324,22 @@ void CMTCurlDownloader::LogVerdict(const DownloadPartNode& node) {
     const long status = node.m_answer.status;
     const long long skip = static_cast<long long>(node.m_rangeVerdict.skip);
     switch (node.m_rangeVerdict.use) {
-    case Use::AsAsked:
-        break;
+    case Use::AsAsked: break;
     case Use::WholeFile:
-        UTILS_LOG(L"the server ignored the byte range of part %d (status %ld): the download continues as one "
-                  L"stream from that answer, %lld bytes already held are skipped",
-                  node.m_index, status, skip);
+        UTILS_LOG(
+            L"the server ignored the byte range of part %d (status %ld): the download continues as one "
+            L"stream from that answer, %lld bytes already held are skipped",
+            node.m_index, status, skip);
         break;
     case Use::Skip:
         UTILS_LOG(L"the answer to part %d starts %lld bytes before the range asked for (status %ld): skipped",
                   node.m_index, skip, status);
         break;
     case Use::Refuse:
-        UTILS_LOG(L"the answer to part %d is not the range asked for (status %ld, first byte %lld): nothing "
-                  L"written",
-                  node.m_index, status, static_cast<long long>(node.m_answer.bodyStart));
+        UTILS_LOG(
+            L"the answer to part %d is not the range asked for (status %ld, first byte %lld): nothing "
+            L"written",
+            node.m_index, status, static_cast<long long>(node.m_answer.bodyStart));
         break;
     }
 }

@@ -50,11 +50,11 @@ public:
     static constexpr int64_t kRangeUnit = 10485760;
 
     struct DownloadPartNode {
-        platform::File m_file;           // part file, appending; closed once the range is done
-        int64_t m_next = 0;              // absolute offset of the next byte to fetch
-        int64_t m_last = 0;              // absolute offset of the range's last byte
-        download::EasyHandle m_curl;     // reused for every attempt of the range
-        std::string m_url;               // the real URL
+        platform::File m_file;        // part file, appending; closed once the range is done
+        int64_t m_next = 0;           // absolute offset of the next byte to fetch
+        int64_t m_last = 0;           // absolute offset of the range's last byte
+        download::EasyHandle m_curl;  // reused for every attempt of the range
+        std::string m_url;            // the real URL
         std::wstring m_partPath;
         download::RangeState m_state = download::RangeState::ToFetch;
         std::atomic<int64_t> m_downloaded{0};  // bytes held for the range
@@ -70,9 +70,9 @@ public:
         download::RangeAnswer m_answer;
         bool m_judged = false;
         download::RangeVerdict m_rangeVerdict;
-        int64_t m_skip = 0;       // body bytes still to drop before the first one kept
-        bool m_refused = false;   // the answer could not be placed: nothing was written
-        bool m_noRetry = false;   // another attempt would get the same answer
+        int64_t m_skip = 0;      // body bytes still to drop before the first one kept
+        bool m_refused = false;  // the answer could not be placed: nothing was written
+        bool m_noRetry = false;  // another attempt would get the same answer
 
         // Records how an attempt ended, 0 or libcurl's code, and returns it.
         int32_t Finish(int32_t curlCode) {
@@ -138,7 +138,7 @@ private:
     std::atomic<bool> m_cannotSplit{false};
 
     EngineSettings m_settings;
-    download::StreamHasher m_hasher;  // fed by range 0, then by the join
+    download::StreamHasher m_hasher;    // fed by range 0, then by the join
     download::DigestVerdict m_verdict;  // its second chance is shared with failed ranges
     download::StageTask m_task;         // last member: joined before the others go
 };

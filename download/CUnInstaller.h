@@ -42,5 +42,5 @@ private:
     std::wstring m_installDir;
     uint32_t m_codePage = 0;
     std::unique_ptr<Utils::ChildProcess> m_process;  // touched only by the task
-    download::StageTask m_task;  // last member: joined before the others go
+    download::StageTask m_task;                      // last member: joined before the others go
 };

@@ -12,8 +12,7 @@
 #include "utils/Format.h"
 #include "utils/Log.h"
 
-CurlClient::CurlClient(std::wstring url, std::wstring path, void* owner, ProgressFn progressFn,
-                       EngineSettings settings)
+CurlClient::CurlClient(std::wstring url, std::wstring path, void* owner, ProgressFn progressFn, EngineSettings settings)
     : m_url(std::move(url)),
       m_path(std::move(path)),
       m_owner(owner),

@@ -29,7 +29,7 @@ class File;
 namespace download {
 struct ProbeRequest;
 class StagedFileWriter;
-}
+}  // namespace download
 
 // Result codes of CurlClient::Start besides 0 and libcurl's positive codes.
 inline constexpr int32_t kCurlClientSideFileError = -996;  // the side file could not be opened

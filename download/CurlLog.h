@@ -14,9 +14,9 @@ namespace download {
 }  // namespace download
 
 // A macro so that the trace line names the calling function.
-#define DOWNLOAD_LOG_CURL_CODE(code)                                                        \
-    do {                                                                                    \
-        const int loggedCode = (code);                                                      \
-        const std::wstring loggedText = ::download::CurlCodeText(loggedCode);               \
-        UTILS_LOG(L"error:%d:%s", loggedCode, loggedText.c_str());                          \
+#define DOWNLOAD_LOG_CURL_CODE(code)                                          \
+    do {                                                                      \
+        const int loggedCode = (code);                                        \
+        const std::wstring loggedText = ::download::CurlCodeText(loggedCode); \
+        UTILS_LOG(L"error:%d:%s", loggedCode, loggedText.c_str());            \
     } while (0)

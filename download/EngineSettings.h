@@ -11,8 +11,8 @@ using InstallerProperties = std::map<std::wstring, std::wstring>;
 
 // Reports an analytics task event: (task name, elapsed seconds, reason,
 // properties). Called from worker threads; must be safe there.
-using TaskReporter =
-    std::function<void(const std::wstring& task, double elapsed, const std::wstring& reason, const InstallerProperties&)>;
+using TaskReporter = std::function<void(const std::wstring& task, double elapsed, const std::wstring& reason,
+                                        const InstallerProperties&)>;
 
 struct EngineSettings {
     // False when libcurl's global initialisation failed at start-up; the

@@ -59,9 +59,11 @@ int ParseInstallStatus(std::wstring_view block, const StageCallback& callback, I
             }
         } else if (download::StatusLine::Take(line, L"InstallVersion=", v)) {
             ReadVersion(v, state.version);
-        } else if (download::StatusLine::Take(line, L"ExePath=", v) || download::StatusLine::Take(line, L"StartExe=", v)) {
+        } else if (download::StatusLine::Take(line, L"ExePath=", v) ||
+                   download::StatusLine::Take(line, L"StartExe=", v)) {
             SendText(callback, IST_INFO_EXE_PATH, v);
-        } else if (download::StatusLine::Take(line, L"UninstExePath=", v) || download::StatusLine::Take(line, L"UninstExe=", v)) {
+        } else if (download::StatusLine::Take(line, L"UninstExePath=", v) ||
+                   download::StatusLine::Take(line, L"UninstExe=", v)) {
             SendText(callback, IST_INFO_UNINST_EXE, v);
         } else if (download::StatusLine::Take(line, L"UninstEp=", v)) {
             SendText(callback, IST_INFO_UNINST_EP, v);

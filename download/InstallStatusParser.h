@@ -10,11 +10,10 @@
 
 // What the parser remembers between blocks (and, for CInstaller, between runs).
 struct InstallStatusState {
-    uint32_t codePage = 0;                   // "Encode=": 0 (ANSI), 65001 or a number given by the package
+    uint32_t codePage = 0;                    // "Encode=": 0 (ANSI), 65001 or a number given by the package
     std::array<int32_t, 3> version{0, 0, 0};  // "InstallVersion=a.b.c"
 };
 
 // Returns 0, or for the last outcome line of the block: 1 ("State=Success")
 // or 1000 ("State=Fail", "Error=").
-[[nodiscard]] int ParseInstallStatus(std::wstring_view block, const StageCallback& callback,
-                                     InstallStatusState& state);
+[[nodiscard]] int ParseInstallStatus(std::wstring_view block, const StageCallback& callback, InstallStatusState& state);

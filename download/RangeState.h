@@ -20,14 +20,10 @@ inline constexpr int32_t kPartFileFailure = -2;
 // or -1 for a range that was never fetched.
 [[nodiscard]] constexpr int32_t RangeValue(RangeState state, int32_t curlCode) {
     switch (state) {
-    case RangeState::Done:
-        return 0;
-    case RangeState::Failed:
-        return curlCode;
-    case RangeState::NoPartFile:
-        return kPartFileFailure;
-    case RangeState::ToFetch:
-        break;
+    case RangeState::Done: return 0;
+    case RangeState::Failed: return curlCode;
+    case RangeState::NoPartFile: return kPartFileFailure;
+    case RangeState::ToFetch: break;
     }
     return -1;
 }

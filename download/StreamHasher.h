@@ -61,8 +61,8 @@ public:
 
 private:
     struct Job {
-        Block block;           // data job when block.data is set
-        std::wstring path;     // prefix job otherwise
+        Block block;        // data job when block.data is set
+        std::wstring path;  // prefix job otherwise
         int64_t bytes = 0;
     };
 
@@ -78,7 +78,7 @@ private:
     // Not guarded by the lock but handed over with m_busy: touched by the
     // hashing thread while busy, by others (under the lock) only while idle.
     Utils::Md5 m_md5;
-    int64_t m_hashed = 0;      // -1 once a prefix could not be read
+    int64_t m_hashed = 0;                     // -1 once a prefix could not be read
     std::unique_ptr<Utils::Thread> m_thread;  // set by the constructor only
 };
 

@@ -17,12 +17,12 @@ std::optional<std::wstring> GetEnv(std::wstring_view name);
 
 // The special folders the installer asks for, named after their CSIDL.
 enum class SpecialFolder {
-    RoamingAppData,    // CSIDL_APPDATA: $XDG_CONFIG_HOME or ~/.config
-    LocalAppData,      // CSIDL_LOCAL_APPDATA: $XDG_DATA_HOME or ~/.local/share
-    ProgramFiles,      // CSIDL_PROGRAM_FILES: /opt for root, ~/.local/opt otherwise
-    ProgramFilesX86,   // CSIDL_PROGRAM_FILESX86: same as ProgramFiles
-    CommonDocuments,   // CSIDL_COMMON_DOCUMENTS: a folder the user can write
-    Desktop,           // the desktop folder (XDG user dirs, else ~/Desktop)
+    RoamingAppData,   // CSIDL_APPDATA: $XDG_CONFIG_HOME or ~/.config
+    LocalAppData,     // CSIDL_LOCAL_APPDATA: $XDG_DATA_HOME or ~/.local/share
+    ProgramFiles,     // CSIDL_PROGRAM_FILES: /opt for root, ~/.local/opt otherwise
+    ProgramFilesX86,  // CSIDL_PROGRAM_FILESX86: same as ProgramFiles
+    CommonDocuments,  // CSIDL_COMMON_DOCUMENTS: a folder the user can write
+    Desktop,          // the desktop folder (XDG user dirs, else ~/Desktop)
 };
 
 // Empty when the folder cannot be determined. Does not create it.
@@ -38,7 +38,7 @@ std::wstring GetRuntimeDir();
 
 // Path of the running executable and its parts.
 std::wstring GetModuleFileName();
-std::wstring PathFileName(std::wstring_view path);     // PathStripPathW
+std::wstring PathFileName(std::wstring_view path);        // PathStripPathW
 std::wstring PathRemoveFileName(std::wstring_view path);  // folder part, no trailing separator
 // Joins with one separator (inserted only when `folder` does not end in one).
 std::wstring PathCombine(std::wstring_view folder, std::wstring_view name);

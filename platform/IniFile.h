@@ -30,18 +30,16 @@ private:
     bool m_exists = false;
 };
 
-std::wstring GetPrivateProfileString(std::wstring_view section, std::wstring_view key,
-                                     std::wstring_view defaultValue, size_t bufferChars,
-                                     const std::wstring& path);
+std::wstring GetPrivateProfileString(std::wstring_view section, std::wstring_view key, std::wstring_view defaultValue,
+                                     size_t bufferChars, const std::wstring& path);
 
 // Leading decimal digits (optional sign) of the value; the default when the
 // key is missing; 0 when the value does not start with a number.
-int GetPrivateProfileInt(std::wstring_view section, std::wstring_view key, int defaultValue,
-                         const std::wstring& path);
+int GetPrivateProfileInt(std::wstring_view section, std::wstring_view key, int defaultValue, const std::wstring& path);
 
 // Creates the file (not its folder) when missing. False when it cannot be
 // written.
-bool WritePrivateProfileString(std::wstring_view section, std::wstring_view key,
-                               std::wstring_view value, const std::wstring& path);
+bool WritePrivateProfileString(std::wstring_view section, std::wstring_view key, std::wstring_view value,
+                               const std::wstring& path);
 
 }  // namespace platform

@@ -31,9 +31,7 @@ struct RegistryValue {
 // keyPath uses "\" separators, e.g. "Software\TarvoSoft\ZXZaduvEzerir".
 bool CreateUserKey(const std::wstring& keyPath);
 bool UserKeyExists(const std::wstring& keyPath);
-bool WriteUserValue(const std::wstring& keyPath, const std::wstring& valueName,
-                    const RegistryValue& value);
-std::optional<RegistryValue> ReadUserValue(const std::wstring& keyPath,
-                                           const std::wstring& valueName);
+bool WriteUserValue(const std::wstring& keyPath, const std::wstring& valueName, const RegistryValue& value);
+std::optional<RegistryValue> ReadUserValue(const std::wstring& keyPath, const std::wstring& valueName);
 
 }  // namespace platform

@@ -14,9 +14,9 @@
 namespace platform {
 
 struct SystemFontRequest {
-    std::wstring face;     // tried first; at most 31 characters are used
+    std::wstring face;                        // tried first; at most 31 characters are used
     std::vector<std::wstring> fallbackFaces;  // tried in order when the face is not installed
-    int pixelHeight = 12;  // character height
+    int pixelHeight = 12;                     // character height
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -46,8 +46,8 @@ SystemTextSize MeasureSystemText(const SystemFont* font, std::wstring_view text,
 // per pixel) into `coverage`, whose rows are `stride` bytes apart: the
 // caller's own mask, so a repaint copies nothing more. False when the system
 // could not draw it or the text left no ink.
-bool DrawSystemTextCoverage(const SystemFont* font, std::wstring_view text, const int box[4], unsigned flags,
-                            int width, int height, uint8_t* coverage, size_t stride);
+bool DrawSystemTextCoverage(const SystemFont* font, std::wstring_view text, const int box[4], unsigned flags, int width,
+                            int height, uint8_t* coverage, size_t stride);
 
 // extents[i]: width of the first i + 1 characters drawn on one line. False
 // when the system could not measure them.

@@ -56,7 +56,7 @@ struct UrlDownloadOptions {
 };
 
 // `callback` may be null.
-[[nodiscard]] HResult URLDownloadToFile(const std::wstring& url, const std::wstring& path,
-                                        BindStatusCallback* callback, const UrlDownloadOptions& options = {});
+[[nodiscard]] HResult URLDownloadToFile(const std::wstring& url, const std::wstring& path, BindStatusCallback* callback,
+                                        const UrlDownloadOptions& options = {});
 
 }  // namespace platform

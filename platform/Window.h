@@ -253,10 +253,9 @@ struct WinRect {
 };
 
 // Packing helpers for wParam / lParam, as on Windows.
-constexpr intptr_t MakeLParam(int low, int high)
-{
-    return static_cast<intptr_t>(static_cast<int32_t>((static_cast<uint32_t>(high & 0xFFFF) << 16) |
-                                                      static_cast<uint32_t>(low & 0xFFFF)));
+constexpr intptr_t MakeLParam(int low, int high) {
+    return static_cast<intptr_t>(
+        static_cast<int32_t>((static_cast<uint32_t>(high & 0xFFFF) << 16) | static_cast<uint32_t>(low & 0xFFFF)));
 }
 constexpr int LowWord(uintptr_t v) { return static_cast<int>(v & 0xFFFF); }
 constexpr int HighWord(uintptr_t v) { return static_cast<int>((v >> 16) & 0xFFFF); }
@@ -377,8 +376,7 @@ bool DestroyNativeWindow(WindowHandle window);
 // True while the handle names a live window (handles are never reused).
 bool IsWindowAlive(WindowHandle window);
 intptr_t DefaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
-intptr_t CallWindowProcedure(WindowProc proc, WindowHandle window, uint32_t message, uintptr_t wParam,
-                             intptr_t lParam);
+intptr_t CallWindowProcedure(WindowProc proc, WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Replaces the window's procedure (subclassing); returns the previous one.
 WindowProc SetWindowProcedure(WindowHandle window, WindowProc proc);
 WindowProc GetWindowProcedure(WindowHandle window);
@@ -402,7 +400,7 @@ std::vector<WindowHandle> GetChildWindows(WindowHandle window);
 
 // ---- placement and state --------------------------------------------------
 bool ShowNativeWindow(WindowHandle window, int command);  // SW_*; true when it was visible before
-bool IsWindowVisible(WindowHandle window);  // visible itself and every ancestor
+bool IsWindowVisible(WindowHandle window);                // visible itself and every ancestor
 bool IsWindowMinimized(WindowHandle window);
 bool IsWindowMaximized(WindowHandle window);
 bool EnableNativeWindow(WindowHandle window, bool enable);  // true when it was disabled before
@@ -507,7 +505,6 @@ void StartTextInput(WindowHandle window, const WinRect& caret);
 void StopTextInput(WindowHandle window);
 bool SetClipboardText(std::wstring_view text);
 std::wstring GetClipboardText();
-
 
 // ---- the native edit's colours ----------------------------------------------
 // wParam of WM_CTLCOLOREDIT / WM_CTLCOLORSTATIC, which a native edit sends

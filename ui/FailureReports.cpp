@@ -31,8 +31,8 @@ std::wstring FitMessage(const std::wstring& message, Format format)
 long EventCode(double value)
 {
     if (!std::isfinite(value)) return 0;
-    const double clamped = std::clamp(value, double(std::numeric_limits<int32_t>::min()),
-                                      double(std::numeric_limits<int32_t>::max()));
+    const double clamped =
+        std::clamp(value, double(std::numeric_limits<int32_t>::min()), double(std::numeric_limits<int32_t>::max()));
     return static_cast<long>(static_cast<int32_t>(clamped));
 }
 
@@ -42,16 +42,17 @@ std::wstring DownloadFailureText(long code, const std::wstring& message, double 
                                  uint32_t networkCode)
 {
     return FitMessage(message, [&](const std::wstring& msg) {
-        return Utils::FormatString(L"1.code=%ld；2.msg=%s；3.缓存磁盘容量=%.2fG；4.缓存读写权限=%s；5.服务器连接状态code=%d",
-                                   code, msg.c_str(), freeGiB, writable ? L"可读" : L"无权限",
-                                   static_cast<int>(static_cast<int32_t>(networkCode)));
+        return Utils::FormatString(
+            L"1.code=%ld；2.msg=%s；3.缓存磁盘容量=%.2fG；4.缓存读写权限=%s；5.服务器连接状态code=%d", code,
+            msg.c_str(), freeGiB, writable ? L"可读" : L"无权限", static_cast<int>(static_cast<int32_t>(networkCode)));
     });
 }
 
 std::wstring ShortFailureText(long code, const std::wstring& message)
 {
-    return FitMessage(message,
-                      [&](const std::wstring& msg) { return Utils::FormatString(L":1.code=%ld；2.msg=%s", code, msg.c_str()); });
+    return FitMessage(message, [&](const std::wstring& msg) {
+        return Utils::FormatString(L":1.code=%ld；2.msg=%s", code, msg.c_str());
+    });
 }
 
 bool ProbePackageWrite(const std::wstring& packagePath)

@@ -91,9 +91,7 @@ void InstallSession::OfferInstalledProduct()
     case kPromptOk:  // "安装最新版本"
         StartInstall(m_state.existingDir, true, true);
         break;
-    default:
-        m_view.CloseWindow();
-        break;
+    default: m_view.CloseWindow(); break;
     }
 }
 
@@ -280,22 +278,14 @@ void InstallSession::OnEngineEvent(const InstallerEvent& event)
         ReportDownloadFailure(event, m_installer->GetPackagePath(), m_abGroup);
         OnDownloadFailed();
         break;
-    case DL_CODE_ERROR:
-        ReportFailure(event, true, m_abGroup);
-        break;
-    case IST_CODE_START:
-        app::WriteProductSettings(m_chosenDir);
-        break;
+    case DL_CODE_ERROR: ReportFailure(event, true, m_abGroup); break;
+    case IST_CODE_START: app::WriteProductSettings(m_chosenDir); break;
     case IST_CODE_PROGRESS:
         m_view.ShowProgress(InstallPercent(event.value, config.DownloadScale, m_installFloor),
                             m_downloadTimer.running() && m_downloadTimer.Elapsed() > 60.0f);
         break;
-    case IST_CODE_SUCCESS:
-        OnInstallSucceeded();
-        break;
-    case IST_CODE_FAIL:
-        OnInstallFailed(event);
-        break;
+    case IST_CODE_SUCCESS: OnInstallSucceeded(); break;
+    case IST_CODE_FAIL: OnInstallFailed(event); break;
     case IST_INFO_INST_PATH: m_chosenDir = event.text; break;
     case IST_INFO_EXE_PATH: m_productExe = event.text; break;
     case IST_INFO_UNINST_EP: m_reportedUninstaller = event.text; break;
@@ -303,16 +293,10 @@ void InstallSession::OnEngineEvent(const InstallerEvent& event)
     case IST_INFO_STARTUP_STYLE: m_startupStyle = ToInt(event.value); break;
     case IST_INFO_TOP_SHOW_DETENTION: m_foregroundDelay = ToUnsigned(event.value); break;
     case IST_INFO_FINISH_CLOSE_DETENTION: m_closeDelay = ToUnsigned(event.value); break;
-    case IST_INFO_MESSAGE:
-        m_view.Prompt(kPromptRunning, event.text.c_str(), L"消息");
-        break;
+    case IST_INFO_MESSAGE: m_view.Prompt(kPromptRunning, event.text.c_str(), L"消息"); break;
     case UNIST_CODE_FAIL:
-    case UNIST_CODE_ERROR:
-        OnUninstallFailed();
-        break;
-    default:
-        UTILS_LOG(L"ignored installer event %d\r\n", event.code);
-        break;
+    case UNIST_CODE_ERROR: OnUninstallFailed(); break;
+    default: UTILS_LOG(L"ignored installer event %d\r\n", event.code); break;
     }
 }
 
@@ -325,8 +309,7 @@ void InstallSession::OnDownloadFailed()
     case kPromptCancel:  // "稍后再试", or no button
         if (m_state.installed()) m_view.CloseWindow();
         break;
-    default:
-        break;
+    default: break;
     }
     m_view.ShowPage(m_previousPage);
 }

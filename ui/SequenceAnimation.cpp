@@ -3,7 +3,6 @@
 #include "platform/Text.h"
 #include "ui/IntegerFormat.h"
 
-
 namespace ui {
 namespace {
 

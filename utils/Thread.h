@@ -28,7 +28,7 @@ public:
     // (the owner joins it later).
     void Join();
 
-    uint32_t id() const { return m_id; }            // (uint32_t)-1 when there is no thread
+    uint32_t id() const { return m_id; }  // (uint32_t)-1 when there is no thread
     bool joinable() const { return m_thread.joinable(); }
     // True when called on this object's own thread.
     bool IsCurrentThread() const;

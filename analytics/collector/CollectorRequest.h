@@ -13,8 +13,8 @@ namespace usage_analytics {
 inline constexpr const char* kCollectorUserAgent = "TvAnalytics CPP SDK 0.9";
 
 struct CollectorResponse {
-    int status = -1;  // HTTP status, or -1 when the transfer failed
-    std::string body;  // response body, or libcurl's error text
+    int status = -1;                             // HTTP status, or -1 when the transfer failed
+    std::string body;                            // response body, or libcurl's error text
     std::map<std::string, std::string> headers;  // trimmed name -> trimmed value
 };
 

@@ -21,24 +21,24 @@ PropertyValue PropertyValue::Object(ObjectNode value) {
 
 void PropertyValue::AppendJson(std::string& out) const {
     switch (kind()) {
-        case Kind::Number: AppendJsonNumber(out, number()); break;
-        case Kind::Integer: out += std::to_string(integer()); break;
-        case Kind::String: AppendJsonString(out, string()); break;
-        case Kind::List: {
-            out += '[';
-            bool first = true;
-            for (const std::string& item : list()) {
-                if (!first) out += ',';
-                first = false;
-                AppendJsonString(out, item);
-            }
-            out += ']';
-            break;
+    case Kind::Number: AppendJsonNumber(out, number()); break;
+    case Kind::Integer: out += std::to_string(integer()); break;
+    case Kind::String: AppendJsonString(out, string()); break;
+    case Kind::List: {
+        out += '[';
+        bool first = true;
+        for (const std::string& item : list()) {
+            if (!first) out += ',';
+            first = false;
+            AppendJsonString(out, item);
         }
-        case Kind::DateTime: AppendJsonDateTime(out, dateTime()); break;
-        case Kind::Boolean: out += boolean() ? "true" : "false"; break;
-        case Kind::Object: object().AppendJson(out); break;
-        case Kind::Empty: break;
+        out += ']';
+        break;
+    }
+    case Kind::DateTime: AppendJsonDateTime(out, dateTime()); break;
+    case Kind::Boolean: out += boolean() ? "true" : "false"; break;
+    case Kind::Object: object().AppendJson(out); break;
+    case Kind::Empty: break;
     }
 }
 

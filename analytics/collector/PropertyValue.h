@@ -47,8 +47,8 @@ public:
 
 private:
     // The alternatives' order is the numeric tag order.
-    using Storage = std::variant<double, int64_t, std::string, std::vector<std::string>, DateTime,
-                                 bool, std::shared_ptr<const ObjectNode>, std::monostate>;
+    using Storage = std::variant<double, int64_t, std::string, std::vector<std::string>, DateTime, bool,
+                                 std::shared_ptr<const ObjectNode>, std::monostate>;
     explicit PropertyValue(Storage value) : m_value(std::move(value)) {}
     Storage m_value{std::monostate{}};
 };

@@ -58,7 +58,8 @@ bool RecordConsumer::FlushPart() {
             const size_t room = kCapacity - std::min(kCapacity, m_records.size());
             const size_t keep = std::min(room, batch.size());
             // The newest records of the batch go back, in their former order.
-            m_records.insert(m_records.begin(), std::make_move_iterator(batch.end() - static_cast<std::ptrdiff_t>(keep)),
+            m_records.insert(m_records.begin(),
+                             std::make_move_iterator(batch.end() - static_cast<std::ptrdiff_t>(keep)),
                              std::make_move_iterator(batch.end()));
         }
         return ok;

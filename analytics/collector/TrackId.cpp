@@ -34,8 +34,8 @@ void SeedTrackIds() {
 }
 
 int64_t ComposeTrackId(uint32_t r1, uint32_t r2, int64_t nowMilliseconds) {
-    const std::string text = LastDigits(r1 % 99 + 100, 2) + LastDigits(r2 % 999 + 1000, 3) +
-                             LastDigits(nowMilliseconds, 4);
+    const std::string text =
+        LastDigits(r1 % 99 + 100, 2) + LastDigits(r2 % 999 + 1000, 3) + LastDigits(nowMilliseconds, 4);
     return std::stoll(text);
 }
 

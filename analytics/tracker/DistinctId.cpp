@@ -39,6 +39,8 @@ std::string NewDistinctId(const std::function<bool(platform::Guid&)>& createGuid
     return FallbackId();
 }
 
-std::string NewDistinctId() { return NewDistinctId([](platform::Guid& g) { return platform::CreateGuid(g); }); }
+std::string NewDistinctId() {
+    return NewDistinctId([](platform::Guid& g) { return platform::CreateGuid(g); });
+}
 
 }  // namespace tarvo::tracking

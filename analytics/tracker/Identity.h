@@ -10,7 +10,7 @@
 namespace tarvo::tracking {
 
 struct IdentityPaths {
-    std::string identityFile;       // <dir><app name>_TVSConfigure.ini
+    std::string identityFile;        // <dir><app name>_TVSConfigure.ini
     std::string analyticsDirectory;  // ends with a separator
 };
 
@@ -20,7 +20,7 @@ struct Identity {
     std::string distinctId;         // the id written into records
     std::string primaryDistinctId;  // the first anonymous id of this installation
     int vipLevel = 0;
-    std::string collectionUrl;      // the endpoint this identity belongs to
+    std::string collectionUrl;  // the endpoint this identity belongs to
     IdentityPaths paths;
 };
 

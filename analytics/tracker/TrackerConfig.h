@@ -5,7 +5,7 @@
 namespace tarvo::tracking {
 
 struct TrackerConfig {
-    std::string appName;       // also the folder and file-name prefix of the analytics files
+    std::string appName;  // also the folder and file-name prefix of the analytics files
     std::string appVersion;
     std::string appStore;      // distribution channel
     std::string dlAppId;       // product the program fetches (may be empty)

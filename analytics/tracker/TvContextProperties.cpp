@@ -41,8 +41,7 @@ void TvContextProperties::setTimeProperty(const std::vector<int>& eventTypes, co
     Register(eventTypes, name, Kind::Time, value);
 }
 
-void TvContextProperties::setNumberProperty(const std::vector<int>& eventTypes, const std::string& name,
-                                            double value) {
+void TvContextProperties::setNumberProperty(const std::vector<int>& eventTypes, const std::string& name, double value) {
     Register(eventTypes, name, Kind::Number, value);
 }
 
@@ -60,18 +59,18 @@ void TvContextProperties::ApplyTo(int eventType, usage_analytics::PropertiesNode
     for (const Entry& entry : getEventProperties(eventType)) {
         const Value& value = *entry.value;
         switch (entry.kind) {
-            case Kind::Boolean: properties.SetBoolean(entry.name, std::get<bool>(value)); break;
-            case Kind::Time: {
-                const int64_t t = std::get<int64_t>(value);
-                const usage_analytics::DateTime when = t < kFirstMillisecondTime
-                                                           ? usage_analytics::DateTime{t, 0}
-                                                           : usage_analytics::DateTime{t / 1000, int(t % 1000)};
-                properties.SetString(entry.name, usage_analytics::FormatLocalDateTime(when));
-                break;
-            }
-            case Kind::Number: properties.SetNumber(entry.name, std::get<double>(value)); break;
-            case Kind::String: properties.SetString(entry.name, std::get<std::string>(value)); break;
-            case Kind::StringList: properties.SetList(entry.name, std::get<std::vector<std::string>>(value)); break;
+        case Kind::Boolean: properties.SetBoolean(entry.name, std::get<bool>(value)); break;
+        case Kind::Time: {
+            const int64_t t = std::get<int64_t>(value);
+            const usage_analytics::DateTime when = t < kFirstMillisecondTime
+                                                       ? usage_analytics::DateTime{t, 0}
+                                                       : usage_analytics::DateTime{t / 1000, int(t % 1000)};
+            properties.SetString(entry.name, usage_analytics::FormatLocalDateTime(when));
+            break;
+        }
+        case Kind::Number: properties.SetNumber(entry.name, std::get<double>(value)); break;
+        case Kind::String: properties.SetString(entry.name, std::get<std::string>(value)); break;
+        case Kind::StringList: properties.SetList(entry.name, std::get<std::vector<std::string>>(value)); break;
         }
     }
 }

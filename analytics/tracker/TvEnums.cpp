@@ -33,7 +33,7 @@ std::string ToString(ClickType value) {
 }
 
 std::string ToString(TvUserType value) {
-    static constexpr std::array texts{"unknown", "mobilephone", "email",  "weixin",      "qq",     "deviceid",
+    static constexpr std::array texts{"unknown", "mobilephone", "email", "weixin",      "qq",     "deviceid",
                                       "baidu",   "huawei",      "apple", "tarvouserid", "google", "facebook"};
     return Lookup(texts, 0, static_cast<int>(value), "Unknown user type [", "userType");
 }

@@ -9,12 +9,32 @@ namespace tarvo::tracking {
 enum class TvResult : int { Success = 0, Cancelled = 1, Fail = 2, Unknown = 3 };
 enum class ClickType : int { Button = 0, Banner = 1, Tutorial = 2, File = 3, Others = 4 };
 enum class TvUserType : int {
-    Unknown = 0, MobilePhone, Email, Weixin, QQ, DeviceId, Baidu, Huawei, Apple, TarvoUserId, Google, Facebook
+    Unknown = 0,
+    MobilePhone,
+    Email,
+    Weixin,
+    QQ,
+    DeviceId,
+    Baidu,
+    Huawei,
+    Apple,
+    TarvoUserId,
+    Google,
+    Facebook
 };
 enum class TvFileIo : int { Input = 0, Output = 1 };
 enum class TvCurrency : int { CNY = 0, USD, EUR, HKD, TWD, MOP, SGD, JPY, KRW, INR, GBP };
 enum class TvPaidPlatform : int {
-    Alipay = 0, WeChatPay, PayPal, Tenpay, CIECC, GooglePay, HuaweiPay, AppleIAP, Paddle, ChinaUnionPay
+    Alipay = 0,
+    WeChatPay,
+    PayPal,
+    Tenpay,
+    CIECC,
+    GooglePay,
+    HuaweiPay,
+    AppleIAP,
+    Paddle,
+    ChinaUnionPay
 };
 enum class TvIapType : int { Consumable = 1, NonConsumable = 2, AutoRenewable = 3, NonRenewable = 4 };
 enum class TvUpdateOp : int { UpdateCheck = 0, DownloadStart, DownloadEnd, UpgrateStart, UpgrateEnd };

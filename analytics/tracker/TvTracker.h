@@ -14,8 +14,21 @@ namespace tarvo::tracking {
 
 // Event types: the index of each event's context-property list.
 enum TvEventType : int {
-    kActivity = 0, kLaunch, kLogin, kClick, kView, kCashier, kShare, kTask, kFile, kOrder, kPayment,
-    kUninstall, kUpdate, kCrash, kAppOpenNotification
+    kActivity = 0,
+    kLaunch,
+    kLogin,
+    kClick,
+    kView,
+    kCashier,
+    kShare,
+    kTask,
+    kFile,
+    kOrder,
+    kPayment,
+    kUninstall,
+    kUpdate,
+    kCrash,
+    kAppOpenNotification
 };
 
 class TvTracker {

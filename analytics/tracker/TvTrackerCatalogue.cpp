@@ -222,18 +222,18 @@ void TvTrackerImpl::trackUpdate(const TvEventUpdate& event, const TvContextPrope
     PropertiesNode p;
     p.SetString("tv_update_op", ToString(event.operation));
     switch (event.operation) {
-        case TvUpdateOp::UpdateCheck:
-            p.SetString("tv_update_result", event.result ? ToString(*event.result) : std::string());
-            break;
-        case TvUpdateOp::DownloadEnd:
-        case TvUpdateOp::UpgrateEnd:
-            if (!event.result) RaiseTv("Unknown updateResultInfo info", "trackUpdate");
-            if (!event.elapsed) RaiseTv("invalid elapsed info", "trackUpdate");
-            p.SetString("tv_update_result", ToString(*event.result));
-            p.SetNumber("tv_elapsed", static_cast<double>(*event.elapsed));
-            if (event.operation == TvUpdateOp::UpgrateEnd) p.SetBoolean("$is_first_time", true);
-            break;
-        default: break;
+    case TvUpdateOp::UpdateCheck:
+        p.SetString("tv_update_result", event.result ? ToString(*event.result) : std::string());
+        break;
+    case TvUpdateOp::DownloadEnd:
+    case TvUpdateOp::UpgrateEnd:
+        if (!event.result) RaiseTv("Unknown updateResultInfo info", "trackUpdate");
+        if (!event.elapsed) RaiseTv("invalid elapsed info", "trackUpdate");
+        p.SetString("tv_update_result", ToString(*event.result));
+        p.SetNumber("tv_elapsed", static_cast<double>(*event.elapsed));
+        if (event.operation == TvUpdateOp::UpgrateEnd) p.SetBoolean("$is_first_time", true);
+        break;
+    default: break;
     }
     TrackWithContext(kUpdate, "TvEventUpdate", context, p);
     SendNow();

@@ -16,8 +16,7 @@ void TvTrackerWrapper::Guard(const char* failureLine, Call call) noexcept {
                 std::fwrite(line.data(), 1, line.size(), stdout);
                 std::fflush(stdout);
             }
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 }
 

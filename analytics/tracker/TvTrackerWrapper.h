@@ -30,8 +30,7 @@ public:
     void trackUninstall(const std::string& reason, const TvContextProperties* context) override;
     void trackCrash(const std::string& reason) override;
     void trackUpdate(const TvEventUpdate& event, const TvContextProperties* context) override;
-    void trackAppOpenNotification(const AppOpenNotification* notification,
-                                  const TvContextProperties* context) override;
+    void trackAppOpenNotification(const AppOpenNotification* notification, const TvContextProperties* context) override;
     void setL10nLocale(const std::string& locale) override { m_impl->setL10nLocale(locale); }
     std::string getPrimaryDistinctId() override { return m_impl->getPrimaryDistinctId(); }
     TrackLogger* getLogger() override { return nullptr; }

@@ -112,8 +112,9 @@ void EncodeCost(int iterations) {
         bodySize = body->size();
     }
     std::sort(micros.begin(), micros.end());
-    std::printf("encode: 30-record batch of %zu bytes -> form body of %zu bytes; median %.0f us, p95 %.0f us (%d runs)\n",
-                batch.size(), bodySize, micros[micros.size() / 2], micros[micros.size() * 95 / 100], iterations);
+    std::printf(
+        "encode: 30-record batch of %zu bytes -> form body of %zu bytes; median %.0f us, p95 %.0f us (%d runs)\n",
+        batch.size(), bodySize, micros[micros.size() / 2], micros[micros.size() * 95 / 100], iterations);
 }
 
 }  // namespace

@@ -94,8 +94,7 @@ bool BenchSkin(const char* label, std::wstring_view resourceType, const wchar_t*
     }
     if (before >= 0)
         std::printf("%-52s %10.1f\n", "heap allocations per full repaint", (AllocationsSoFar() - before) / 10.0);
-    else
-        std::printf("%-52s %10s\n", "heap allocations per full repaint", "not counted");
+    else std::printf("%-52s %10s\n", "heap allocations per full repaint", "not counted");
     std::vector<uint32_t> from(static_cast<size_t>(w) * h, 0xFF123456u), to(from.size());
     Report("floor: copy of the same number of pixels", MedianMicros(runs, [&] {
                std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));

@@ -5,6 +5,7 @@
 
 std::unique_ptr<IInputDriver> MakeDesktopInput(std::string&)
 {
-    return MakeInjectedInput("SendInput from the window's own thread into the system's input queue, which hands the "
-                             "messages to the window under the pointer at its next message read");
+    return MakeInjectedInput(
+        "SendInput from the window's own thread into the system's input queue, which hands the "
+        "messages to the window under the pointer at its next message read");
 }

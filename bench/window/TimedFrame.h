@@ -16,10 +16,10 @@ using BenchClock = std::chrono::steady_clock;
 class CTimedFrame : public SkinUI::CSkinFrame {
 public:
     struct Event {
-        uint32_t message = 0;  // WM_PAINT (presented), WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP
+        uint32_t message = 0;          // WM_PAINT (presented), WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP
         BenchClock::time_point began;  // before the base class handled it
         BenchClock::time_point at;     // after
-        platform::WinRect area;  // WM_PAINT: the update region it painted
+        platform::WinRect area;        // WM_PAINT: the update region it painted
     };
 
     explicit CTimedFrame(SkinUI::SkinFrameSettings settings);

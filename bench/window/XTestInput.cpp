@@ -77,9 +77,9 @@ public:
     {
         // The root window shows every mapped window's pixels (no compositor).
         std::vector<uint32_t> out;
-        XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), area.left, area.top,
-                                  static_cast<unsigned>(area.Width()), static_cast<unsigned>(area.Height()), AllPlanes,
-                                  ZPixmap);
+        XImage* image =
+            XGetImage(m_display, DefaultRootWindow(m_display), area.left, area.top, static_cast<unsigned>(area.Width()),
+                      static_cast<unsigned>(area.Height()), AllPlanes, ZPixmap);
         if (!image) return out;
         out.reserve(static_cast<size_t>(area.Width()) * area.Height());
         for (int y = 0; y < area.Height(); ++y)

@@ -33,10 +33,8 @@ std::vector<std::pair<int, int>> RoundRegionSpans(const WindowRegion& region, in
         double inset = 0;
         if (a > 0 && b > 0) {
             double t = 0;
-            if (centre < r.top + b)
-                t = r.top + b - centre;
-            else if (centre > r.bottom - b)
-                t = centre - (r.bottom - b);
+            if (centre < r.top + b) t = r.top + b - centre;
+            else if (centre > r.bottom - b) t = centre - (r.bottom - b);
             const double ratio = std::min(t / b, 1.0);
             inset = a - a * std::sqrt(1.0 - ratio * ratio);
         }

@@ -22,8 +22,7 @@ std::wstring WindowsVersionName(uint32_t major, uint32_t minor, uint32_t build, 
     } else if (major == 10) {
         name = minor == 0 ? L"10" : L"10+";
     }
-    if (name.empty())
-        name = std::to_wstring(major) + L"." + std::to_wstring(minor) + L"." + std::to_wstring(build);
+    if (name.empty()) name = std::to_wstring(major) + L"." + std::to_wstring(minor) + L"." + std::to_wstring(build);
     return name;
 }
 

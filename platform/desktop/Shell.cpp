@@ -23,8 +23,7 @@ namespace platform {
 namespace {
 
 // Where a program of this name would be found on PATH; empty when nowhere.
-std::string FindProgram(const std::string& name)
-{
+std::string FindProgram(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/bin:/bin";
     size_t start = 0;
@@ -43,8 +42,7 @@ std::string FindProgram(const std::string& name)
 
 // Starts argv detached (in its own session, reaped by an intermediate
 // child at once) so that it outlives the installer and leaves no zombie.
-bool SpawnDetached(const std::vector<std::string>& args, const std::string& workingDir)
-{
+bool SpawnDetached(const std::vector<std::string>& args, const std::string& workingDir) {
     if (args.empty()) return false;
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -86,14 +84,12 @@ bool SpawnDetached(const std::vector<std::string>& args, const std::string& work
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && !execFailed;
 }
 
-bool IsProgramFile(const std::string& path)
-{
+bool IsProgramFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool HasDisplay()
-{
+bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);
@@ -101,8 +97,7 @@ bool HasDisplay()
 
 }  // namespace
 
-bool ShellOpen(const std::wstring& target, const std::wstring& workingDir)
-{
+bool ShellOpen(const std::wstring& target, const std::wstring& workingDir) {
     if (target.empty()) return false;
     const std::string path = WideToUtf8(target);
     if (IsProgramFile(path)) {
@@ -118,17 +113,15 @@ bool ShellOpen(const std::wstring& target, const std::wstring& workingDir)
     return SpawnDetached({opener, path}, {});
 }
 
-bool BrowseForFolder(WindowHandle owner, const std::wstring& title, std::wstring& chosen)
-{
+bool BrowseForFolder(WindowHandle owner, const std::wstring& title, std::wstring& chosen) {
     std::wstring commandLine;
     const std::string zenity = FindProgram("zenity");
     const std::string kdialog = zenity.empty() ? FindProgram("kdialog") : std::string();
     if (!zenity.empty()) {
-        commandLine = QuoteArgument(Utf8ToWide(zenity)) + L" --file-selection --directory --title=" +
-                      QuoteArgument(title);
+        commandLine =
+            QuoteArgument(Utf8ToWide(zenity)) + L" --file-selection --directory --title=" + QuoteArgument(title);
     } else if (!kdialog.empty()) {
-        commandLine = QuoteArgument(Utf8ToWide(kdialog)) + L" --getexistingdirectory . --title " +
-                      QuoteArgument(title);
+        commandLine = QuoteArgument(Utf8ToWide(kdialog)) + L" --getexistingdirectory . --title " + QuoteArgument(title);
     } else {
         return false;
     }
@@ -161,8 +154,7 @@ bool BrowseForFolder(WindowHandle owner, const std::wstring& title, std::wstring
     return true;
 }
 
-void ShowErrorMessage(const std::wstring& text, const std::wstring& caption)
-{
+void ShowErrorMessage(const std::wstring& text, const std::wstring& caption) {
     std::fprintf(stderr, "%s: %s\n", WideToUtf8(caption).c_str(), WideToUtf8(text).c_str());
     std::fflush(stderr);
     if (!HasDisplay()) return;
@@ -171,8 +163,7 @@ void ShowErrorMessage(const std::wstring& text, const std::wstring& caption)
     ChildProcess dialog;
     int error = 0;
     const std::wstring commandLine = QuoteArgument(Utf8ToWide(zenity)) + L" --error --no-wrap --title=" +
-                                     QuoteArgument(caption) + L" --text=" +
-                                     QuoteArgument(text);
+                                     QuoteArgument(caption) + L" --text=" + QuoteArgument(text);
     if (dialog.Start(commandLine, error)) {
         dialog.CloseStdin();
         dialog.Wait();

@@ -64,10 +64,8 @@ void HeadlessBackend::Inject(InjectedEvent event) {
     {
         std::lock_guard lock(m_lock);
         if (event.kind == InjectedEvent::Kind::Key) {
-            if (event.down)
-                m_injectedKeys.insert(event.virtualKey);
-            else
-                m_injectedKeys.erase(event.virtualKey);
+            if (event.down) m_injectedKeys.insert(event.virtualKey);
+            else m_injectedKeys.erase(event.virtualKey);
         }
         m_pending.push_back(std::move(event));
     }
@@ -92,10 +90,8 @@ void HeadlessBackend::WaitEvents(int timeoutMs, windowing::InputSink& sink) {
     {
         std::unique_lock lock(m_lock);
         auto ready = [this] { return !m_pending.empty() || m_woken; };
-        if (timeoutMs < 0)
-            m_wakeup.wait(lock, ready);
-        else if (timeoutMs > 0)
-            m_wakeup.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+        if (timeoutMs < 0) m_wakeup.wait(lock, ready);
+        else if (timeoutMs > 0) m_wakeup.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
         m_woken = false;
         events.swap(m_pending);
     }
@@ -111,12 +107,8 @@ void HeadlessBackend::Deliver(const InjectedEvent& event, windowing::InputSink& 
         active = m_active;
     }
     switch (event.kind) {
-    case InjectedEvent::Kind::Move:
-        DeliverMove(WinPoint{event.x, event.y}, sink);
-        break;
-    case InjectedEvent::Kind::Button:
-        DeliverButton(event.button, event.down, sink);
-        break;
+    case InjectedEvent::Kind::Move: DeliverMove(WinPoint{event.x, event.y}, sink); break;
+    case InjectedEvent::Kind::Button: DeliverButton(event.button, event.down, sink); break;
     case InjectedEvent::Kind::Wheel: {
         WindowHandle surface;
         std::optional<WinRect> rect;
@@ -135,20 +127,14 @@ void HeadlessBackend::Deliver(const InjectedEvent& event, windowing::InputSink& 
         {
             std::lock_guard lock(m_lock);
             repeat = event.down && m_keysDown.count(event.virtualKey) != 0;
-            if (event.down)
-                m_keysDown.insert(event.virtualKey);
-            else
-                m_keysDown.erase(event.virtualKey);
+            if (event.down) m_keysDown.insert(event.virtualKey);
+            else m_keysDown.erase(event.virtualKey);
         }
         sink.Key(active, event.virtualKey, event.down, repeat);
         break;
     }
-    case InjectedEvent::Kind::Text:
-        sink.Text(active, event.text);
-        break;
-    case InjectedEvent::Kind::Composition:
-        sink.Composition(active, event.text, event.caret);
-        break;
+    case InjectedEvent::Kind::Text: sink.Text(active, event.text); break;
+    case InjectedEvent::Kind::Composition: sink.Composition(active, event.text, event.caret); break;
     case InjectedEvent::Kind::Close: {
         bool known;
         {
@@ -208,10 +194,8 @@ void HeadlessBackend::DeliverButton(int button, bool down, windowing::InputSink&
         rect = RectLocked(target);
     }
     const int bit = 1 << (button - 1);
-    if (down)
-        m_buttonsDown |= bit;
-    else
-        m_buttonsDown &= ~bit;
+    if (down) m_buttonsDown |= bit;
+    else m_buttonsDown &= ~bit;
     if (!target || !rect) {
         if (!m_buttonsDown) m_grab = nullptr;
         return;
@@ -246,8 +230,7 @@ void HeadlessBackend::FollowLoop(WinPoint to, windowing::InputSink& sink) {
     if (loop.hitCode == HTCAPTION)
         next = WinRect{loop.startRect.left + dx, loop.startRect.top + dy, loop.startRect.right + dx,
                        loop.startRect.bottom + dy};
-    else
-        next = sink.AdjustSizing(loop.surface, loop.hitCode, Resize(loop.startRect, loop.hitCode, dx, dy));
+    else next = sink.AdjustSizing(loop.surface, loop.hitCode, Resize(loop.startRect, loop.hitCode, dx, dy));
     std::optional<WinRect> current;
     {
         std::lock_guard lock(m_lock);
@@ -258,8 +241,7 @@ void HeadlessBackend::FollowLoop(WinPoint to, windowing::InputSink& sink) {
         }
         m_surfaces[loop.surface].rect = next;
     }
-    if (next.left != current->left || next.top != current->top)
-        sink.Moved(loop.surface, WinPoint{next.left, next.top});
+    if (next.left != current->left || next.top != current->top) sink.Moved(loop.surface, WinPoint{next.left, next.top});
     if (next.Width() != current->Width() || next.Height() != current->Height())
         sink.Resized(loop.surface, WinSize{next.Width(), next.Height()});
 }

@@ -12,7 +12,8 @@ bool Inject(InjectedEvent event) {
 
 // The character a printable key types, as a US layout would give it.
 wchar_t PrintableCharacter(int virtualKey, bool shift) {
-    if (virtualKey >= 'A' && virtualKey <= 'Z') return static_cast<wchar_t>(shift ? virtualKey : virtualKey - 'A' + 'a');
+    if (virtualKey >= 'A' && virtualKey <= 'Z')
+        return static_cast<wchar_t>(shift ? virtualKey : virtualKey - 'A' + 'a');
     if (virtualKey >= '0' && virtualKey <= '9' && !shift) return static_cast<wchar_t>(virtualKey);
     if (virtualKey == VK_SPACE) return L' ';
     return 0;

@@ -20,8 +20,8 @@ uint32_t BlendOver(uint32_t source, uint32_t destination, uint8_t alpha) {
     return out;
 }
 
-void DrawOpaque(Image& screen, WinPoint at, int width, int height, const std::vector<uint32_t>& pixels,
-                int pixelsWidth, int pixelsHeight, const std::vector<std::pair<int, int>>* spans, uint32_t fill) {
+void DrawOpaque(Image& screen, WinPoint at, int width, int height, const std::vector<uint32_t>& pixels, int pixelsWidth,
+                int pixelsHeight, const std::vector<std::pair<int, int>>* spans, uint32_t fill) {
     for (int y = 0; y < height; ++y) {
         const int sy = at.y + y;
         if (sy < 0 || sy >= screen.height) continue;

@@ -17,10 +17,9 @@ uint32_t BlendOver(uint32_t source, uint32_t destination, uint8_t alpha);
 // `pixels` (width x height, tightly packed) drawn with its top-left corner at
 // `at`, only inside the row spans (nullptr: the whole rectangle); the
 // source alpha is ignored. Pixels beyond the source image get `fill`.
-void DrawOpaque(Image& screen, WinPoint at, int width, int height, const std::vector<uint32_t>& pixels,
-                int pixelsWidth, int pixelsHeight, const std::vector<std::pair<int, int>>* spans, uint32_t fill);
+void DrawOpaque(Image& screen, WinPoint at, int width, int height, const std::vector<uint32_t>& pixels, int pixelsWidth,
+                int pixelsHeight, const std::vector<std::pair<int, int>>* spans, uint32_t fill);
 
-void DrawLayered(Image& screen, WinPoint at, const std::vector<uint32_t>& pixels, int width, int height,
-                 uint8_t alpha);
+void DrawLayered(Image& screen, WinPoint at, const std::vector<uint32_t>& pixels, int width, int height, uint8_t alpha);
 
 }  // namespace platform::headless

@@ -17,7 +17,7 @@ bool IsAdminUser(const std::wstring& userName) {
     const std::string name = WideToUtf8(userName);
     if (name.empty()) return false;
     std::vector<char> buf(16384);
-    passwd pw {};
+    passwd pw{};
     passwd* res = nullptr;
     if (::getpwnam_r(name.c_str(), &pw, buf.data(), buf.size(), &res) != 0 || !res) return false;
     if (pw.pw_uid == 0) return true;
@@ -29,7 +29,7 @@ bool IsAdminUser(const std::wstring& userName) {
     }
     groups.resize(static_cast<size_t>(count));
     for (const char* admin : {"sudo", "wheel", "admin"}) {
-        group gr {};
+        group gr{};
         group* g = nullptr;
         std::vector<char> gbuf(16384);
         if (::getgrnam_r(admin, &gr, gbuf.data(), gbuf.size(), &g) != 0 || !g) continue;
@@ -45,7 +45,7 @@ bool GetConsoleUserName(std::wstring& name) {
         return true;
     }
     std::vector<char> buf(16384);
-    passwd pw {};
+    passwd pw{};
     passwd* res = nullptr;
     if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &res) != 0 || !res || !pw.pw_name) return false;
     name = Utf8ToWide(pw.pw_name);

@@ -49,7 +49,10 @@ std::vector<std::wstring> SplitCommandLine(std::wstring_view cl) {
             const wchar_t c = cl[i];
             if (c == L'\\') {
                 size_t slashes = 0;
-                while (i < n && cl[i] == L'\\') { ++slashes; ++i; }
+                while (i < n && cl[i] == L'\\') {
+                    ++slashes;
+                    ++i;
+                }
                 if (i < n && cl[i] == L'"') {
                     arg.append(slashes / 2, L'\\');
                     if (slashes % 2) {

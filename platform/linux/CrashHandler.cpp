@@ -41,7 +41,7 @@ std::atomic<pid_t> g_reporterProcess{0};
 std::atomic<int> g_wakeRead{-1}, g_wakeWrite{-1}, g_doneRead{-1}, g_doneWrite{-1};
 
 long MillisecondsSince(const timespec& start) {
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L;
 }
@@ -50,11 +50,11 @@ long MillisecondsSince(const timespec& start) {
 void WaitForReport() {
     const int done = g_doneRead.load();
     if (done < 0) return;
-    timespec start {};
+    timespec start{};
     ::clock_gettime(CLOCK_MONOTONIC, &start);
     const long limit = static_cast<long>(g_timeLimit.load()) * 1000L;
     for (long left = limit; left > 0; left = limit - MillisecondsSince(start)) {
-        pollfd ready {done, POLLIN, 0};
+        pollfd ready{done, POLLIN, 0};
         const int n = ::poll(&ready, 1, static_cast<int>(std::min<long>(left, INT_MAX)));
         if (n > 0 || (n < 0 && errno != EINTR)) return;
     }
@@ -90,8 +90,7 @@ ZX_HANDLER_CODE void OnCrash(int sig) {
         const int wake = g_wakeWrite.load();
         const char byte = static_cast<char>(sig);
         ssize_t written = -1;
-        while (wake >= 0 && (written = ::write(wake, &byte, 1)) < 0 && errno == EINTR) {
-        }
+        while (wake >= 0 && (written = ::write(wake, &byte, 1)) < 0 && errno == EINTR) {}
         if (written != 1) DieBy(sig);
     }
     // A crash on another thread while the first one reports waits for that
@@ -116,8 +115,7 @@ void* ReporterMain(void*) {
 
     char byte = 0;
     ssize_t n;
-    while ((n = ::read(g_wakeRead.load(), &byte, 1)) < 0 && errno == EINTR) {
-    }
+    while ((n = ::read(g_wakeRead.load(), &byte, 1)) < 0 && errno == EINTR) {}
     if (n != 1) return nullptr;  // the wake pipe is never closed; nothing to report
     try {
         if (CrashFilter f = g_filter.load()) f();
@@ -125,8 +123,7 @@ void* ReporterMain(void*) {
         // Nothing may leave the filter; the crash goes on as it would have.
     }
     const char done = 1;
-    while (::write(g_doneWrite.load(), &done, 1) < 0 && errno == EINTR) {
-    }
+    while (::write(g_doneWrite.load(), &done, 1) < 0 && errno == EINTR) {}
     return nullptr;
 }
 

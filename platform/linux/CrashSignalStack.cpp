@@ -27,18 +27,18 @@ public:
 
     void Install() {
         if (m_mapping) return;
-        stack_t current {};
+        stack_t current{};
         if (::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE) &&
             current.ss_size >= kEnoughOfAnother)
             return;
         const size_t guard = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-        void* mapping = ::mmap(nullptr, guard + kStackSize, PROT_READ | PROT_WRITE,
-                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+        void* mapping =
+            ::mmap(nullptr, guard + kStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
         if (mapping == MAP_FAILED) return;
         // Stacks grow down: a handler that overruns its stack faults on the
         // guard page instead of writing over whatever lies below.
         ::mprotect(mapping, guard, PROT_NONE);
-        stack_t stack {};
+        stack_t stack{};
         stack.ss_sp = static_cast<char*>(mapping) + guard;
         stack.ss_size = kStackSize;
         if (::sigaltstack(&stack, nullptr) != 0) {
@@ -52,9 +52,9 @@ public:
 
     ~SignalStack() {
         if (!m_mapping) return;
-        stack_t current {};
+        stack_t current{};
         if (::sigaltstack(nullptr, &current) == 0 && current.ss_sp == m_stack && !(current.ss_flags & SS_DISABLE)) {
-            stack_t off {};
+            stack_t off{};
             off.ss_flags = SS_DISABLE;
             ::sigaltstack(&off, nullptr);
         }

@@ -25,9 +25,7 @@ bool IsDirectory(const std::wstring& path) {
     return !path.empty() && ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool CreateDirectory(const std::wstring& path) {
-    return !path.empty() && ::mkdir(NativePath(path).c_str(), 0755) == 0;
-}
+bool CreateDirectory(const std::wstring& path) { return !path.empty() && ::mkdir(NativePath(path).c_str(), 0755) == 0; }
 
 bool DeleteFile(const std::wstring& path) { return !path.empty() && ::unlink(NativePath(path).c_str()) == 0; }
 

@@ -79,8 +79,8 @@ bool IniDocument::FindValue(std::wstring_view section, std::wstring_view key, st
     return false;
 }
 
-std::wstring IniDocument::GetString(std::wstring_view section, std::wstring_view key,
-                                    std::wstring_view defaultValue, size_t bufferChars) const {
+std::wstring IniDocument::GetString(std::wstring_view section, std::wstring_view key, std::wstring_view defaultValue,
+                                    size_t bufferChars) const {
     if (bufferChars == 0) return {};
     std::wstring value;
     if (!FindValue(section, key, value)) {
@@ -99,14 +99,12 @@ int IniDocument::GetInt(std::wstring_view section, std::wstring_view key, int de
     return profile::IntFromText(value);
 }
 
-std::wstring GetPrivateProfileString(std::wstring_view section, std::wstring_view key,
-                                     std::wstring_view defaultValue, size_t bufferChars,
-                                     const std::wstring& path) {
+std::wstring GetPrivateProfileString(std::wstring_view section, std::wstring_view key, std::wstring_view defaultValue,
+                                     size_t bufferChars, const std::wstring& path) {
     return IniDocument(path).GetString(section, key, defaultValue, bufferChars);
 }
 
-int GetPrivateProfileInt(std::wstring_view section, std::wstring_view key, int defaultValue,
-                         const std::wstring& path) {
+int GetPrivateProfileInt(std::wstring_view section, std::wstring_view key, int defaultValue, const std::wstring& path) {
     return IniDocument(path).GetInt(section, key, defaultValue);
 }
 

@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 namespace platform {
 namespace {
 
@@ -117,8 +116,7 @@ std::optional<RegistryValue> ReadUserValue(const std::wstring& keyPath, const st
     const std::string dir = KeyFolder(keyPath);
     if (dir.empty()) return std::nullopt;
     std::string bytes;
-    if (!ReadWholeFile(Utf8ToWide(ValueFile(dir, valueName)), bytes) || bytes.size() < 4)
-        return std::nullopt;
+    if (!ReadWholeFile(Utf8ToWide(ValueFile(dir, valueName)), bytes) || bytes.size() < 4) return std::nullopt;
     RegistryValue v;
     for (int i = 0; i < 4; ++i) v.type |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
     v.data.assign(bytes.begin() + 4, bytes.end());

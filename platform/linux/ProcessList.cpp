@@ -26,7 +26,8 @@ std::string ExeNameOf(const std::string& pidDir) {
     if (n > 0) {
         std::string target(buf, static_cast<size_t>(n));
         const std::string deleted = " (deleted)";
-        if (target.size() > deleted.size() && target.compare(target.size() - deleted.size(), deleted.size(), deleted) == 0)
+        if (target.size() > deleted.size() &&
+            target.compare(target.size() - deleted.size(), deleted.size(), deleted) == 0)
             target.resize(target.size() - deleted.size());
         return BaseName(target);
     }

@@ -35,7 +35,7 @@ OsVersionName GetOsVersionName() {
     if (const size_t sp = name.find(' '); sp != std::string::npos) name.resize(sp);
     std::string version = fields.count("VERSION_ID") ? fields["VERSION_ID"] : std::string();
     if (name.empty()) {
-        utsname u {};
+        utsname u{};
         if (::uname(&u) == 0) {
             name = u.sysname;
             version = u.release;
@@ -46,11 +46,11 @@ OsVersionName GetOsVersionName() {
 }
 
 bool Is64BitSystem() {
-    utsname u {};
+    utsname u{};
     if (::uname(&u) != 0) return sizeof(void*) == 8;
     const std::string m = u.machine;
-    return m == "x86_64" || m == "aarch64" || m == "ppc64le" || m == "s390x" || m == "riscv64" ||
-           m == "ia64" || m == "arm64";
+    return m == "x86_64" || m == "aarch64" || m == "ppc64le" || m == "s390x" || m == "riscv64" || m == "ia64" ||
+           m == "arm64";
 }
 
 std::wstring GetUserLocaleName() {

@@ -11,11 +11,9 @@
 namespace platform {
 namespace {
 
-using utf8::kReplacement;
-using utf8::DecodeUtf8;
 using utf8::AppendUtf8;
-
-
+using utf8::DecodeUtf8;
+using utf8::kReplacement;
 
 std::string IconvName(unsigned codePage) {
     switch (codePage) {
@@ -147,8 +145,7 @@ std::wstring Utf16ToWide(std::u16string_view units) {
     out.reserve(units.size());
     for (size_t i = 0; i < units.size(); ++i) {
         const char16_t u = units[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-            units[i + 1] <= 0xDFFF) {
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
             out.push_back(static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00)));
             ++i;
         } else if (u >= 0xD800 && u <= 0xDFFF) {
@@ -159,6 +156,5 @@ std::wstring Utf16ToWide(std::u16string_view units) {
     }
     return out;
 }
-
 
 }  // namespace platform

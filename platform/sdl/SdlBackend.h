@@ -88,14 +88,14 @@ private:
     bool m_open = false;  // written on the display thread under m_wakeLock
     std::mutex m_wakeLock;
     bool m_wakePending = false;  // a wake event is in SDL's queue
-    uint32_t m_wakeEvent = 0;  // and m_wakeEvent + 1: a move or resize by the desktop starts
+    uint32_t m_wakeEvent = 0;    // and m_wakeEvent + 1: a move or resize by the desktop starts
 
     std::unordered_map<WindowHandle, std::unique_ptr<SdlSurface>> m_surfaces;
     std::unordered_map<uint32_t, WindowHandle> m_byId;
     std::unordered_map<WindowHandle, WindowHandle> m_owners;  // surface -> its owner
-    bool m_shapedWindows = true;  // until the driver shows it has none
-    bool m_positionsKnown = true;  // false on Wayland
-    windowing::InputSink* m_sink = nullptr;  // only during WaitEvents
+    bool m_shapedWindows = true;                              // until the driver shows it has none
+    bool m_positionsKnown = true;                             // false on Wayland
+    windowing::InputSink* m_sink = nullptr;                   // only during WaitEvents
     bool m_inHitTest = false;
     // Surfaces destroyed from inside SDL's event pumping; freed after it.
     std::vector<std::unique_ptr<SdlSurface>> m_deferred;

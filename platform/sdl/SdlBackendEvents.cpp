@@ -135,8 +135,7 @@ void SdlBackend::ApplySizeLimits(WindowHandle handle, int hitCode) {
     // accepts are handed to it as size hints before the resize starts.
     constexpr int kUnlimited = 32767;
     const WinRect& rect = s->Rect();
-    const WinRect smallest =
-        m_sink->AdjustSizing(handle, hitCode, {rect.left, rect.top, rect.left + 1, rect.top + 1});
+    const WinRect smallest = m_sink->AdjustSizing(handle, hitCode, {rect.left, rect.top, rect.left + 1, rect.top + 1});
     const WinRect largest =
         m_sink->AdjustSizing(handle, hitCode, {rect.left, rect.top, rect.left + kUnlimited, rect.top + kUnlimited});
     if (!(s = Find(handle))) return;
@@ -162,28 +161,19 @@ void SdlBackend::Dispatch(const SDL_Event& event, windowing::InputSink& sink) {
         EndMoveSizeLoop(sink);
     }
     switch (event.type) {
-    case SDL_WINDOWEVENT:
-        DispatchWindowEvent(event.window, sink);
-        return;
+    case SDL_WINDOWEVENT: DispatchWindowEvent(event.window, sink); return;
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEWHEEL:
-        DispatchMouse(event, sink);
-        return;
+    case SDL_MOUSEWHEEL: DispatchMouse(event, sink); return;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
     case SDL_TEXTINPUT:
     case SDL_TEXTEDITING:
-    case SDL_TEXTEDITING_EXT:
-        DispatchKeyboard(event, sink);
-        return;
+    case SDL_TEXTEDITING_EXT: DispatchKeyboard(event, sink); return;
     case SDL_DROPFILE:
-    case SDL_DROPTEXT:
-        SDL_free(event.drop.file);
-        return;
-    default:
-        break;
+    case SDL_DROPTEXT: SDL_free(event.drop.file); return;
+    default: break;
     }
     if (event.type == m_wakeEvent) {
         std::lock_guard lock(m_wakeLock);
@@ -204,9 +194,7 @@ void SdlBackend::DispatchWindowEvent(const SDL_WindowEvent& event, windowing::In
     const WindowHandle handle = s->Handle();
     // A sink call may destroy the surface: `s` is not used after one.
     switch (event.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-        sink.CloseRequested(handle);
-        break;
+    case SDL_WINDOWEVENT_CLOSE: sink.CloseRequested(handle); break;
     case SDL_WINDOWEVENT_MOVED:
         if (s->NoteMoved({event.data1, event.data2})) sink.Moved(handle, {event.data1, event.data2});
         break;
@@ -245,15 +233,12 @@ void SdlBackend::DispatchWindowEvent(const SDL_WindowEvent& event, windowing::In
         if (m_focus == handle) m_focus = nullptr;
         sink.FocusChanged(handle, false);
         break;
-    case SDL_WINDOWEVENT_LEAVE:
-        sink.MouseLeft(handle);
-        break;
+    case SDL_WINDOWEVENT_LEAVE: sink.MouseLeft(handle); break;
     case SDL_WINDOWEVENT_TAKE_FOCUS:
         // The window manager offers the focus and leaves taking it to us.
         if (!(s->ExStyle() & WS_EX_NOACTIVATE)) SDL_SetWindowInputFocus(s->Window());
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -282,8 +267,7 @@ void SdlBackend::DispatchMouse(const SDL_Event& event, windowing::InputSink& sin
         if (delta != 0) sink.MouseWheel(s->Handle(), {event.wheel.mouseX, event.wheel.mouseY}, delta);
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -302,8 +286,7 @@ void SdlBackend::DispatchKeyboard(const SDL_Event& event, windowing::InputSink& 
     case SDL_KEYUP: {
         const int virtualKey = VirtualKeyFromSdl(event.key.keysym.sym);
         if (virtualKey != 0) {
-            sink.Key(KeyboardTarget(event.key.windowID), virtualKey, event.type == SDL_KEYDOWN,
-                     event.key.repeat != 0);
+            sink.Key(KeyboardTarget(event.key.windowID), virtualKey, event.type == SDL_KEYDOWN, event.key.repeat != 0);
         }
         return;
     }
@@ -317,8 +300,7 @@ void SdlBackend::DispatchKeyboard(const SDL_Event& event, windowing::InputSink& 
     case SDL_TEXTEDITING:
         sink.Composition(KeyboardTarget(event.edit.windowID), Utf8ToWide(event.edit.text), event.edit.start);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 

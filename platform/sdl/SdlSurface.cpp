@@ -19,8 +19,7 @@ uint32_t Unpremultiply(uint32_t argb) {
     if (a == 0) return 0;
     if (a == 255) return argb;
     auto channel = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-    return (a << 24) | (channel((argb >> 16) & 0xFF) << 16) | (channel((argb >> 8) & 0xFF) << 8) |
-           channel(argb & 0xFF);
+    return (a << 24) | (channel((argb >> 16) & 0xFF) << 16) | (channel((argb >> 8) & 0xFF) << 8) | channel(argb & 0xFF);
 }
 
 const uint32_t* Row(const PixelView& view, int y) {
@@ -61,8 +60,7 @@ std::unique_ptr<SdlSurface> SdlSurface::Create(WindowHandle handle, const window
     }
     surface->m_shaped = surface->m_window != nullptr;
     if (!surface->m_window) {
-        surface->m_window =
-            SDL_CreateWindow(title.c_str(), params.rect.left, params.rect.top, width, height, flags);
+        surface->m_window = SDL_CreateWindow(title.c_str(), params.rect.left, params.rect.top, width, height, flags);
     }
     if (!surface->m_window) {
         error = SDL_GetError();
@@ -196,17 +194,15 @@ void SdlSurface::SetIcon(const PixelView& pixels) {
     SDL_FreeSurface(icon);
 }
 
-void SdlSurface::SetTitle(std::wstring_view title) {
-    SDL_SetWindowTitle(m_window, WideToUtf8(title).c_str());
-}
+void SdlSurface::SetTitle(std::wstring_view title) { SDL_SetWindowTitle(m_window, WideToUtf8(title).c_str()); }
 
 void SdlSurface::Present(const PixelView& pixels, const WinRect& dirty) {
     if (!IsUsable(pixels)) return;
     bool whole = false;
     if (!m_texture || m_textureWidth != pixels.width || m_textureHeight != pixels.height) {
         if (m_texture) SDL_DestroyTexture(m_texture);
-        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                      pixels.width, pixels.height);
+        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pixels.width,
+                                      pixels.height);
         m_textureWidth = m_texture ? pixels.width : 0;
         m_textureHeight = m_texture ? pixels.height : 0;
         if (!m_texture) return;

@@ -21,8 +21,8 @@ class SdlSurface {
 public:
     // Null with SDL's reason when the window or its renderer cannot be made.
     // `shaped`: try a shaped window; on return false when the driver had none.
-    static std::unique_ptr<SdlSurface> Create(WindowHandle handle, const windowing::SurfaceParams& params,
-                                              bool& shaped, std::string& error);
+    static std::unique_ptr<SdlSurface> Create(WindowHandle handle, const windowing::SurfaceParams& params, bool& shaped,
+                                              std::string& error);
     ~SdlSurface();
     SdlSurface(const SdlSurface&) = delete;
     SdlSurface& operator=(const SdlSurface&) = delete;

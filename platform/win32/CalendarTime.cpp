@@ -19,10 +19,10 @@ bool LocalTimeFromUnix(int64_t secondsSince1970, uint16_t milliseconds, LocalTim
         secondsSince1970 > (INT64_MAX / kTicksPerSecond) - kSecondsFrom1601To1970)
         return false;
     const uint64_t ticks = static_cast<uint64_t>(secondsSince1970 + kSecondsFrom1601To1970) * kTicksPerSecond;
-    FILETIME ft {};
+    FILETIME ft{};
     ft.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
     ft.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
-    SYSTEMTIME utc {}, local {};
+    SYSTEMTIME utc{}, local{};
     if (!::FileTimeToSystemTime(&ft, &utc)) return false;
     if (!::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) return false;
     out = LocalTime{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond, milliseconds};

@@ -103,7 +103,7 @@ bool ChildProcess::Start(const std::wstring& commandLine, int& errorCode) {
     }
 
     InheritList inherit({in.read, out.write, err.write});
-    STARTUPINFOEXW si {};
+    STARTUPINFOEXW si{};
     si.StartupInfo.cb = inherit.get() ? sizeof si : sizeof si.StartupInfo;
     si.StartupInfo.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
     si.StartupInfo.wShowWindow = SW_HIDE;
@@ -115,10 +115,10 @@ bool ChildProcess::Start(const std::wstring& commandLine, int& errorCode) {
     // The system may write into the command-line buffer.
     std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back(L'\0');
-    PROCESS_INFORMATION pi {};
+    PROCESS_INFORMATION pi{};
     const BOOL created =
-        ::CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, TRUE, inherit.get() ? EXTENDED_STARTUPINFO_PRESENT : 0,
-                         nullptr, nullptr, &si.StartupInfo, &pi);
+        ::CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, TRUE,
+                         inherit.get() ? EXTENDED_STARTUPINFO_PRESENT : 0, nullptr, nullptr, &si.StartupInfo, &pi);
     const DWORD error = ::GetLastError();
 
     // The child's ends belong to the child only.

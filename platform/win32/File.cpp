@@ -6,7 +6,6 @@
 
 #include "platform/win32/Win32.h"
 
-
 namespace platform {
 namespace {
 
@@ -31,9 +30,9 @@ bool File::Open(const std::wstring& path, Mode mode) {
     }
     // Without backup semantics a folder cannot be opened, which is the
     // answer we want for one.
-    HANDLE h = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             disposition, mode == Mode::Read ? FILE_FLAG_SEQUENTIAL_SCAN : FILE_ATTRIBUTE_NORMAL,
-                             nullptr);
+    HANDLE h =
+        ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      disposition, mode == Mode::Read ? FILE_FLAG_SEQUENTIAL_SCAN : FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     m_handle = reinterpret_cast<intptr_t>(h);
     return true;
@@ -71,13 +70,13 @@ bool File::Flush() { return IsOpen(); }
 
 bool File::Seek(int64_t offset) {
     if (!IsOpen() || offset < 0) return false;
-    LARGE_INTEGER to {};
+    LARGE_INTEGER to{};
     to.QuadPart = offset;
     return ::SetFilePointerEx(Handle(m_handle), to, nullptr, FILE_BEGIN) != FALSE;
 }
 
 int64_t File::Size() const {
-    LARGE_INTEGER size {};
+    LARGE_INTEGER size{};
     if (!IsOpen() || !::GetFileSizeEx(Handle(m_handle), &size)) return -1;
     return size.QuadPart;
 }

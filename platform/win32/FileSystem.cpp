@@ -62,7 +62,7 @@ bool CopyFile(const std::wstring& from, const std::wstring& to) {
 }
 
 int64_t FileSize(const std::wstring& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data {};
+    WIN32_FILE_ATTRIBUTE_DATA data{};
     if (path.empty() || !::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
     return static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
 }
@@ -81,7 +81,7 @@ bool GetDiskFreeSpace(const std::wstring& folder, DiskSpace& out, long& errorCod
             p.resize(slash);
         }
     }
-    ULARGE_INTEGER available {}, total {}, totalFree {};
+    ULARGE_INTEGER available{}, total{}, totalFree{};
     if (!::GetDiskFreeSpaceExW(p.empty() ? nullptr : p.c_str(), &available, &total, &totalFree)) {
         errorCode = static_cast<long>(::GetLastError());
         return false;
@@ -108,8 +108,8 @@ bool ReplaceFileAtomically(const std::wstring& path, const std::string& bytes) {
 
 bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
     if (path.empty()) return false;
-    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                             nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;  // a folder cannot be opened this way either
     bytes.clear();
     char buf[65536];

@@ -101,7 +101,7 @@ bool PathsNameSameFolder(std::wstring_view a, std::wstring_view b) {
     if (a.empty() || b.empty()) return false;
     // The shell's function wants "\" separators, resolved "." and ".."
     // segments and MAX_PATH buffers.
-    auto canonical = [](std::wstring_view p, wchar_t (&out)[MAX_PATH]) {
+    auto canonical = [](std::wstring_view p, wchar_t(&out)[MAX_PATH]) {
         if (p.size() >= MAX_PATH) return false;
         std::wstring text(p);
         for (auto& c : text)

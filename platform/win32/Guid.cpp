@@ -11,7 +11,7 @@ namespace platform {
 
 bool CreateGuid(Guid& out) {
     out = Guid{};
-    GUID g {};
+    GUID g{};
     if (FAILED(::CoCreateGuid(&g))) return false;
     out.data1 = g.Data1;
     out.data2 = g.Data2;

@@ -16,7 +16,7 @@ namespace {
 constexpr DWORD kSearchSystem32 = 0x800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
 
 constexpr const wchar_t* kPreloaded[] = {
-    L"\\version.dll", L"\\ws2_32.dll",  L"\\sxs.dll",      L"\\dwmapi.dll",
+    L"\\version.dll", L"\\ws2_32.dll",  L"\\sxs.dll",     L"\\dwmapi.dll",
     L"\\msimg32.dll", L"\\ieframe.dll", L"\\ws2help.dll", L"\\WindowsCodecs.dll",
 };
 

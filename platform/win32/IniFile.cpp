@@ -55,8 +55,8 @@ std::wstring TrimTrailing(std::wstring_view s) {
 // A new file starts with the UTF-16LE byte-order mark, which makes the
 // profile functions keep it in UTF-16. An existing file is left alone.
 void CreateUnicodeFile(const std::wstring& path) {
-    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                             nullptr);
     if (h == INVALID_HANDLE_VALUE) return;
     static const unsigned char kBom[] = {0xFF, 0xFE};
     DWORD written = 0;
@@ -126,8 +126,7 @@ std::wstring GetPrivateProfileString(std::wstring_view section, std::wstring_vie
     return std::wstring(buffer.data(), n < size ? n : size - 1);
 }
 
-int GetPrivateProfileInt(std::wstring_view section, std::wstring_view key, int defaultValue,
-                         const std::wstring& path) {
+int GetPrivateProfileInt(std::wstring_view section, std::wstring_view key, int defaultValue, const std::wstring& path) {
     const std::wstring s(section), k(key);
     return static_cast<int>(::GetPrivateProfileIntW(s.c_str(), k.c_str(), defaultValue, path.c_str()));
 }

@@ -23,8 +23,8 @@ struct Md5Digest::State {
             return;
         }
         DWORD objectLength = 0, got = 0;
-        if (!BCRYPT_SUCCESS(::BCryptGetProperty(algorithm, BCRYPT_OBJECT_LENGTH, reinterpret_cast<PUCHAR>(&objectLength),
-                                                sizeof objectLength, &got, 0)))
+        if (!BCRYPT_SUCCESS(::BCryptGetProperty(algorithm, BCRYPT_OBJECT_LENGTH,
+                                                reinterpret_cast<PUCHAR>(&objectLength), sizeof objectLength, &got, 0)))
             return;
         hashObject.resize(objectLength);
         Restart();

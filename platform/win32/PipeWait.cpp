@@ -32,7 +32,8 @@ int WaitReadable(int first, int second, int timeoutMs) {
         const DWORD waited = ::GetTickCount() - start;
         if (timeoutMs >= 0 && waited >= static_cast<DWORD>(timeoutMs)) return 0;
         DWORD sleep = pause;
-        if (timeoutMs >= 0 && sleep > static_cast<DWORD>(timeoutMs) - waited) sleep = static_cast<DWORD>(timeoutMs) - waited;
+        if (timeoutMs >= 0 && sleep > static_cast<DWORD>(timeoutMs) - waited)
+            sleep = static_cast<DWORD>(timeoutMs) - waited;
         ::Sleep(sleep);
         if (pause < 10) ++pause;
     }

@@ -14,7 +14,7 @@ namespace platform {
 int FindProcessByExeName(const std::wstring& exeName) {
     HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return 0;
-    PROCESSENTRY32W entry {};
+    PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     int found = 0;
     // The first entry is the idle process.

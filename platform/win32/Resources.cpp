@@ -67,15 +67,15 @@ struct IconGroupEntry {
 ResourceBytes LargestIconImage(HMODULE module, uint32_t id) {
     const ResourceBytes group = Load(module, ::FindResourceW(module, MAKEINTRESOURCEW(id), RT_GROUP_ICON));
     if (group.size() < sizeof(IconGroupHeader)) return {};
-    IconGroupHeader header {};
+    IconGroupHeader header{};
     std::memcpy(&header, group.data(), sizeof header);
     if (header.type != 1) return {};
-    IconGroupEntry best {};
+    IconGroupEntry best{};
     uint32_t bestArea = 0;
     for (WORD i = 0; i < header.count; ++i) {
         const size_t at = sizeof header + i * sizeof(IconGroupEntry);
         if (at + sizeof(IconGroupEntry) > group.size()) break;
-        IconGroupEntry entry {};
+        IconGroupEntry entry{};
         std::memcpy(&entry, group.data() + at, sizeof entry);
         const uint32_t area = (entry.width ? entry.width : 256u) * (entry.height ? entry.height : 256u);
         if (area > bestArea || (area == bestArea && entry.bitCount > best.bitCount)) {

@@ -19,8 +19,9 @@ VersionNumbers ReadVersionNumbers() {
     HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
     if (!ntdll) return v;
     using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
-    if (auto get = reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlGetVersion")))) {
-        OSVERSIONINFOW info {};
+    if (auto get =
+            reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlGetVersion")))) {
+        OSVERSIONINFOW info{};
         info.dwOSVersionInfoSize = sizeof info;
         if (get(&info) == 0) {
             v = {true, info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber};
@@ -30,7 +31,8 @@ VersionNumbers ReadVersionNumbers() {
     // Older systems: the numbers the loader keeps, with flags in the build's
     // high bits.
     using NumbersFn = void(WINAPI*)(DWORD*, DWORD*, DWORD*);
-    if (auto get = reinterpret_cast<NumbersFn>(reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlGetNtVersionNumbers")))) {
+    if (auto get =
+            reinterpret_cast<NumbersFn>(reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlGetNtVersionNumbers")))) {
         DWORD major = 0, minor = 0, build = 0;
         get(&major, &minor, &build);
         v = {true, major, minor, build & 0xFFFF};
@@ -48,7 +50,8 @@ std::optional<WindowsVersionNumbers> GetWindowsVersionNumbers() {
 
 OsVersionName GetOsVersionName() {
     OsVersionName out{L"Windows", L"XP-"};
-    if (const auto v = GetWindowsVersionNumbers()) out.version = WindowsVersionName(v->major, v->minor, v->build, v->serverR2);
+    if (const auto v = GetWindowsVersionNumbers())
+        out.version = WindowsVersionName(v->major, v->minor, v->build, v->serverR2);
     return out;
 }
 
@@ -61,7 +64,7 @@ bool Is64BitSystem() {
     if (!isWow64) return false;
     BOOL wow64 = FALSE;
     if (isWow64(::GetCurrentProcess(), &wow64)) return wow64 != FALSE;
-    SYSTEM_INFO info {};
+    SYSTEM_INFO info{};
     ::GetNativeSystemInfo(&info);
     return info.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_AMD64 ||
            info.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_IA64;

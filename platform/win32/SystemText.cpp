@@ -20,12 +20,10 @@ namespace {
 
 // A memory DC of this thread, created on first use; 0 when the system
 // refuses one.
-HDC ThreadTextDC()
-{
+HDC ThreadTextDC() {
     struct Holder {
         HDC dc = CreateCompatibleDC(nullptr);
-        ~Holder()
-        {
+        ~Holder() {
             if (dc) DeleteDC(dc);
         }
     };
@@ -37,8 +35,7 @@ HDC ThreadTextDC()
 class SelectedFont {
 public:
     SelectedFont(HDC dc, HFONT font) : m_dc(dc), m_old(dc ? SelectObject(dc, font) : nullptr) {}
-    ~SelectedFont()
-    {
+    ~SelectedFont() {
         if (m_dc && m_old) SelectObject(m_dc, m_old);
     }
     SelectedFont(const SelectedFont&) = delete;
@@ -52,14 +49,12 @@ private:
 int Length(std::wstring_view text) { return static_cast<int>(std::min<size_t>(text.size(), INT_MAX)); }
 
 // Called by the system: nothing may be thrown through it.
-int CALLBACK NoteFaceFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) noexcept
-{
+int CALLBACK NoteFaceFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) noexcept {
     *reinterpret_cast<bool*>(found) = true;
     return 0;  // one is enough
 }
 
-bool FaceInstalled(HDC dc, const std::wstring& face)
-{
+bool FaceInstalled(HDC dc, const std::wstring& face) {
     if (face.empty() || !dc) return false;
     LOGFONTW query{};
     query.lfCharSet = DEFAULT_CHARSET;
@@ -71,8 +66,7 @@ bool FaceInstalled(HDC dc, const std::wstring& face)
 
 }  // namespace
 
-SystemFont* CreateSystemFont(const SystemFontRequest& request, int& ascent, int& descent)
-{
+SystemFont* CreateSystemFont(const SystemFontRequest& request, int& ascent, int& descent) {
     const HDC dc = ThreadTextDC();
     std::wstring face = request.face;
     if (!FaceInstalled(dc, face)) {
@@ -110,21 +104,16 @@ SystemFont* CreateSystemFont(const SystemFontRequest& request, int& ascent, int&
     return font;
 }
 
-uintptr_t SystemFontHandle(const SystemFont* font)
-{
-    return font ? reinterpret_cast<uintptr_t>(font->font) : 0;
-}
+uintptr_t SystemFontHandle(const SystemFont* font) { return font ? reinterpret_cast<uintptr_t>(font->font) : 0; }
 
-void DestroySystemFont(SystemFont* font)
-{
+void DestroySystemFont(SystemFont* font) {
     if (!font) return;
     // Stock objects ignore DeleteObject.
     if (font->font) DeleteObject(font->font);
     delete font;
 }
 
-SystemTextSize MeasureSystemText(const SystemFont* font, std::wstring_view text, int width, unsigned flags)
-{
+SystemTextSize MeasureSystemText(const SystemFont* font, std::wstring_view text, int width, unsigned flags) {
     const HDC dc = ThreadTextDC();
     if (!dc || !font) return {};
     SelectedFont selected(dc, font->font);
@@ -134,9 +123,8 @@ SystemTextSize MeasureSystemText(const SystemFont* font, std::wstring_view text,
     return {std::max<int>(box.right - box.left, 0), std::max<int>(box.bottom - box.top, 0)};
 }
 
-bool DrawSystemTextCoverage(const SystemFont* font, std::wstring_view text, const int box[4], unsigned flags,
-                            int width, int height, uint8_t* coverage, size_t stride)
-{
+bool DrawSystemTextCoverage(const SystemFont* font, std::wstring_view text, const int box[4], unsigned flags, int width,
+                            int height, uint8_t* coverage, size_t stride) {
     const HDC dc = ThreadTextDC();
     if (!dc || !font || !coverage || width <= 0 || height <= 0 || stride < size_t(width)) return false;
     BITMAPINFO info{};
@@ -180,8 +168,7 @@ bool DrawSystemTextCoverage(const SystemFont* font, std::wstring_view text, cons
     return ink;
 }
 
-bool SystemTextExtents(const SystemFont* font, std::wstring_view text, std::vector<int>& extents)
-{
+bool SystemTextExtents(const SystemFont* font, std::wstring_view text, std::vector<int>& extents) {
     const HDC dc = ThreadTextDC();
     extents.assign(text.size(), 0);
     if (!dc || !font || text.empty()) return false;

@@ -72,8 +72,6 @@ std::string FromWide(std::wstring_view text, UINT codePage) {
     return out;
 }
 
-
-
 // UTF-8 to UTF-16; each maximal invalid subsequence becomes one U+FFFD.
 std::wstring DecodeUtf8(std::string_view in) {
     std::wstring out;
@@ -137,6 +135,5 @@ std::wstring Utf16ToWide(std::u16string_view units) {
     }
     return out;
 }
-
 
 }  // namespace platform

@@ -14,9 +14,9 @@ constexpr DWORD kSetThreadNameException = 0x406D1388;
 
 #pragma pack(push, 8)
 struct ThreadNameInfo {
-    DWORD type;        // 0x1000
-    LPCSTR name;       // in the ANSI code page
-    DWORD threadId;    // -1: the calling thread
+    DWORD type;      // 0x1000
+    LPCSTR name;     // in the ANSI code page
+    DWORD threadId;  // -1: the calling thread
     DWORD flags;
 };
 #pragma pack(pop)

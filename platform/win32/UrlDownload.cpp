@@ -87,8 +87,7 @@ public:
         if (m_client) {
             try {
                 (void)m_client->OnStartBinding();
-            } catch (...) {
-            }
+            } catch (...) {}
         }
         return S_OK;
     }
@@ -221,14 +220,14 @@ HResult URLDownloadToFile(const std::wstring& url, const std::wstring& path, Bin
         if (bind.failure() != S_OK) result = static_cast<HResult>(bind.failure());
     }
     // The file appears only when complete.
-    if (result == kS_OK && !::MoveFileExW(sidePath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
+    if (result == kS_OK &&
+        !::MoveFileExW(sidePath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
         result = kE_ACCESSDENIED;
     if (result != kS_OK) ::DeleteFileW(sidePath.c_str());
     if (callback) {
         try {
             (void)callback->OnStopBinding(result, nullptr);
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     return result;
 }

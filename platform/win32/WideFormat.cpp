@@ -177,7 +177,7 @@ bool AppendString(std::wstring& out, const Conversion& c, va_list& ap) {
 }
 
 bool AppendChar(std::wstring& out, const Conversion& c, va_list& ap) {
-    const int value = va_arg(ap, int);  // wint_t and char both arrive as int
+    const int value = va_arg(ap, int);                                     // wint_t and char both arrive as int
     if (c.length != Length::Long && (value & 0xFF) >= 0x80) return false;  // half a UTF-8 character
     Pad(out, std::wstring(1, static_cast<wchar_t>(c.length == Length::Long ? value & 0xFFFF : value & 0x7F)), c);
     return true;

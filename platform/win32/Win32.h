@@ -23,9 +23,7 @@ namespace platform::win32 {
 inline int HandleToInt(HANDLE h) {
     return h == nullptr || h == INVALID_HANDLE_VALUE ? -1 : static_cast<int>(reinterpret_cast<intptr_t>(h));
 }
-inline HANDLE IntToHandle(intptr_t value) {
-    return value < 0 ? nullptr : reinterpret_cast<HANDLE>(value);
-}
+inline HANDLE IntToHandle(intptr_t value) { return value < 0 ? nullptr : reinterpret_cast<HANDLE>(value); }
 
 // A function of a system library that older Windows versions lack, looked up
 // at run time so that the program still starts there.

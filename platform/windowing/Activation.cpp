@@ -38,7 +38,8 @@ void ActivateTopLevel(WindowHandle top, int how, bool raiseOnDisplay) {
     }
     if (session.active != top || !Live(top)) return;
     SendWindowMessage(top, WM_NCACTIVATE, 1, 0);
-    SendWindowMessage(top, WM_ACTIVATE, static_cast<uintptr_t>(how), reinterpret_cast<intptr_t>(Live(old) ? old : nullptr));
+    SendWindowMessage(top, WM_ACTIVATE, static_cast<uintptr_t>(how),
+                      reinterpret_cast<intptr_t>(Live(old) ? old : nullptr));
     // A window that handled WM_ACTIVATE itself took no focus; the focus of
     // the window left behind goes.
     if (session.active == top && session.focus && !IsInTree(top, session.focus)) MoveFocus(nullptr);
@@ -153,10 +154,8 @@ bool TrackMouse(WindowHandle window, uint32_t flags, uint32_t hoverMs) {
     const bool over = session.pointerWindow == window;
     if (flags & TME_LEAVE) {
         // Asked while the pointer is elsewhere: the leave is due at once.
-        if (over)
-            record->trackFlags |= TME_LEAVE;
-        else
-            PostTo(window, WM_MOUSELEAVE, 0, 0);
+        if (over) record->trackFlags |= TME_LEAVE;
+        else PostTo(window, WM_MOUSELEAVE, 0, 0);
     }
     if (flags & TME_HOVER) {
         record->trackFlags |= TME_HOVER;

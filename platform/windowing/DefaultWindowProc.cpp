@@ -62,13 +62,9 @@ intptr_t DefaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wPar
     switch (message) {
     case WM_NCCREATE:
     case WM_NCACTIVATE:
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_CLOSE:
-        DestroyNativeWindow(window);
-        return 0;
-    case WM_SYSCOMMAND:
-        return SysCommandDefault(window, wParam);
+    case WM_ERASEBKGND: return 1;
+    case WM_CLOSE: DestroyNativeWindow(window); return 0;
+    case WM_SYSCOMMAND: return SysCommandDefault(window, wParam);
     case WM_SYSKEYDOWN:
         // Alt+F4 closes the top-level window.
         if (wParam == VK_F4 && (static_cast<uint32_t>(lParam) & (1u << 29)))
@@ -82,21 +78,16 @@ intptr_t DefaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wPar
             if (answer) return answer;
         }
         return MA_ACTIVATE;
-    case WM_SETCURSOR:
-        return SetCursorDefault(*record, wParam, lParam);
-    case WM_GETTEXT:
-        return GetTextDefault(*record, wParam, lParam);
-    case WM_GETTEXTLENGTH:
-        return static_cast<intptr_t>(record->title.size());
+    case WM_SETCURSOR: return SetCursorDefault(*record, wParam, lParam);
+    case WM_GETTEXT: return GetTextDefault(*record, wParam, lParam);
+    case WM_GETTEXTLENGTH: return static_cast<intptr_t>(record->title.size());
     case WM_SETTEXT: {
         const auto* text = reinterpret_cast<const wchar_t*>(lParam);
         record->title = text ? std::wstring(text) : std::wstring();
         if (!record->IsChild() && Backend()) Backend()->SetSurfaceTitle(window, record->title);
         return 1;
     }
-    case WM_PAINT:
-        BeginWindowPaint(window);
-        return 0;
+    case WM_PAINT: BeginWindowPaint(window); return 0;
     case WM_ACTIVATE:
         // An activated window takes the keyboard focus unless it holds it already.
         if (LowWord(wParam) != WA_INACTIVE && !record->minimized && !IsInTree(window, Session().focus))
@@ -112,8 +103,7 @@ intptr_t DefaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wPar
         // Unhandled by a child: its parent gets the chance.
         if (record->parent) return SendWindowMessage(record->parent, message, wParam, lParam);
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

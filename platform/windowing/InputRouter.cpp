@@ -189,10 +189,8 @@ void InputRouter::Minimized(WindowHandle surface, bool minimized) {
     WindowRecord* record = Live(surface);
     if (!record || record->IsChild() || record->minimized == minimized) return;
     record->minimized = minimized;
-    if (minimized)
-        record->style |= WS_MINIMIZE;
-    else
-        record->style &= ~WS_MINIMIZE;
+    if (minimized) record->style |= WS_MINIMIZE;
+    else record->style &= ~WS_MINIMIZE;
     if (!minimized) InvalidateWhole(*record);
     RawInput in;
     in.kind = RawInput::Kind::Minimized;
@@ -234,14 +232,10 @@ WinRect InputRouter::AdjustSizing(WindowHandle surface, int hitCode, const WinRe
     WinRect out = proposed;
     const bool fromLeft = hitCode == HTLEFT || hitCode == HTTOPLEFT || hitCode == HTBOTTOMLEFT;
     const bool fromTop = hitCode == HTTOP || hitCode == HTTOPLEFT || hitCode == HTTOPRIGHT;
-    if (fromLeft)
-        out.left = out.right - width;
-    else
-        out.right = out.left + width;
-    if (fromTop)
-        out.top = out.bottom - height;
-    else
-        out.bottom = out.top + height;
+    if (fromLeft) out.left = out.right - width;
+    else out.right = out.left + width;
+    if (fromTop) out.top = out.bottom - height;
+    else out.bottom = out.top + height;
     return out;
 }
 
@@ -253,27 +247,15 @@ void InputRouter::RouteNext(ThreadQueue& queue) {
     queue.rawInput.pop_front();
     switch (input.kind) {
     case RawInput::Kind::MouseMove:
-    case RawInput::Kind::MouseButton:
-        RouteMouse(input, queue);
-        break;
-    case RawInput::Kind::MouseWheel:
-        RouteWheel(input, queue);
-        break;
+    case RawInput::Kind::MouseButton: RouteMouse(input, queue); break;
+    case RawInput::Kind::MouseWheel: RouteWheel(input, queue); break;
     case RawInput::Kind::MouseLeft:
         if (IsInTree(input.surface, Session().pointerWindow)) UpdatePointerWindow(nullptr, {}, false);
         break;
-    case RawInput::Kind::Key:
-        RouteKey(input, queue);
-        break;
-    case RawInput::Kind::Text:
-        RouteText(input, queue);
-        break;
-    case RawInput::Kind::Composition:
-        RouteComposition(input);
-        break;
-    default:
-        RouteDesktop(input, queue);
-        break;
+    case RawInput::Kind::Key: RouteKey(input, queue); break;
+    case RawInput::Kind::Text: RouteText(input, queue); break;
+    case RawInput::Kind::Composition: RouteComposition(input); break;
+    default: RouteDesktop(input, queue); break;
     }
 }
 
@@ -298,14 +280,15 @@ void InputRouter::RouteMouse(const RawInput& in, ThreadQueue& queue) {
         hit = AskHitTest(target, screen);
         if (!Live(target)) return;
     }
-    const WindowHandle pointerWindow = capture ? (under == capture ? capture : nullptr) : (hit == HTCLIENT ? target : nullptr);
+    const WindowHandle pointerWindow =
+        capture ? (under == capture ? capture : nullptr) : (hit == HTCLIENT ? target : nullptr);
     UpdatePointerWindow(pointerWindow, ScreenToClientPoint(pointerWindow ? pointerWindow : target, screen), moved);
 
     const WinPoint client = ScreenToClientPoint(target, screen);
     if (!isButton) {
-        if (!capture) SendWindowMessage(target, WM_SETCURSOR, reinterpret_cast<uintptr_t>(target), MakeLParam(hit, WM_MOUSEMOVE));
-        if (hit == HTCLIENT)
-            Push(queue, target, WM_MOUSEMOVE, MouseKeyState(), MakeLParam(client.x, client.y));
+        if (!capture)
+            SendWindowMessage(target, WM_SETCURSOR, reinterpret_cast<uintptr_t>(target), MakeLParam(hit, WM_MOUSEMOVE));
+        if (hit == HTCLIENT) Push(queue, target, WM_MOUSEMOVE, MouseKeyState(), MakeLParam(client.x, client.y));
         else if (hit >= HTCAPTION)
             Push(queue, target, WM_NCMOUSEMOVE, static_cast<uintptr_t>(hit), MakeLParam(screen.x, screen.y));
         return;
@@ -417,17 +400,14 @@ void InputRouter::RouteDesktop(const RawInput& in, ThreadQueue& queue) {
         NotifyPlacement(in.surface, false, true, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         break;
     case RawInput::Kind::Focus:
-        if (in.down && AcceptsInput(in.surface))
-            ActivateTopLevel(in.surface, WA_ACTIVE, false);
-        else if (!in.down && session.active == in.surface)
-            DeactivateAll();
+        if (in.down && AcceptsInput(in.surface)) ActivateTopLevel(in.surface, WA_ACTIVE, false);
+        else if (!in.down && session.active == in.surface) DeactivateAll();
         break;
     case RawInput::Kind::MoveSizeLoop:
         if (!in.down) session.keys[VK_LBUTTON] = false;
         SendWindowMessage(in.surface, in.down ? WM_ENTERSIZEMOVE : WM_EXITSIZEMOVE, 0, 0);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

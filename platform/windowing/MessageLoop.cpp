@@ -33,7 +33,6 @@ private:
     ThreadQueue& m_queue;
 };
 
-
 WindowMessage MakeHere(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     WindowMessage m = MakeMessage(window, message, wParam, lParam);
     if (Session().OnDisplayThread()) m.pt = Session().pointer;

@@ -20,14 +20,17 @@ WinRect Union(const WinRect& a, const WinRect& b) {
                    std::max(a.bottom, b.bottom)};
 }
 
-WinRect Offset(const WinRect& r, int dx, int dy) { return WinRect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+WinRect Offset(const WinRect& r, int dx, int dy) {
+    return WinRect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
 
 // Copies the window's presented pixels into `frame` at `origin` (frame
 // coordinates), inside `clip`. Parts it never presented keep what is below.
 void CopyClientPixels(const WindowRecord& record, PixelBuffer& frame, WinPoint origin, const WinRect& clip) {
     const PixelBuffer& src = record.client;
-    const WinRect covered = Intersect(clip, WinRect{origin.x, origin.y, origin.x + std::min(src.width, record.rect.Width()),
-                                                    origin.y + std::min(src.height, record.rect.Height())});
+    const WinRect covered =
+        Intersect(clip, WinRect{origin.x, origin.y, origin.x + std::min(src.width, record.rect.Width()),
+                                origin.y + std::min(src.height, record.rect.Height())});
     if (covered.IsEmpty()) return;
     for (int y = covered.top; y < covered.bottom; ++y) {
         const uint32_t* from = &src.pixels[static_cast<size_t>(y - origin.y) * src.width + (covered.left - origin.x)];
@@ -42,7 +45,8 @@ void ComposeChildren(const WindowRecord& parent, PixelBuffer& frame, WinPoint or
         const WindowRecord* child = Live(handle);
         if (!child || !child->IsVisibleSelf()) continue;
         const WinPoint at{origin.x + child->rect.left, origin.y + child->rect.top};
-        const WinRect area = Intersect(clip, WinRect{at.x, at.y, at.x + child->rect.Width(), at.y + child->rect.Height()});
+        const WinRect area =
+            Intersect(clip, WinRect{at.x, at.y, at.x + child->rect.Width(), at.y + child->rect.Height()});
         if (area.IsEmpty()) continue;
         CopyClientPixels(*child, frame, at, area);
         ComposeChildren(*child, frame, at, area);

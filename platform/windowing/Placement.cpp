@@ -69,10 +69,8 @@ bool BecomeVisible(WindowHandle window, bool activate) {
         if (!(record = Live(window))) return false;
         record->style |= WS_VISIBLE;
         InvalidateWhole(*record);
-        if (record->IsChild())
-            RecomposeChildArea(*record, ScreenRect(*record));
-        else
-            ShowTopLevelOnDisplay(*record, true, activate && CanActivate(*record));
+        if (record->IsChild()) RecomposeChildArea(*record, ScreenRect(*record));
+        else ShowTopLevelOnDisplay(*record, true, activate && CanActivate(*record));
     }
     if (activate && (record = Live(window)) && CanActivate(*record)) ActivateTopLevel(window, WA_ACTIVE, true);
     return wasVisible;
@@ -200,9 +198,7 @@ bool ShowNativeWindow(WindowHandle window, int command) {
     if (!record) return false;
     const bool wasVisible = record->IsVisibleSelf();
     switch (command) {
-    case SW_HIDE:
-        Hide(window);
-        break;
+    case SW_HIDE: Hide(window); break;
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
         BecomeVisible(window, false);
@@ -220,9 +216,7 @@ bool ShowNativeWindow(WindowHandle window, int command) {
         BecomeVisible(window, true);
         break;
     case SW_SHOWNA:
-    case SW_SHOWNOACTIVATE:
-        BecomeVisible(window, false);
-        break;
+    case SW_SHOWNOACTIVATE: BecomeVisible(window, false); break;
     default:  // SW_SHOW and anything unknown
         BecomeVisible(window, true);
         break;
@@ -253,10 +247,8 @@ bool EnableNativeWindow(WindowHandle window, bool enable) {
     if (!record) return false;
     const bool wasDisabled = !record->IsEnabledSelf();
     if (wasDisabled == !enable) return wasDisabled;
-    if (enable)
-        record->style &= ~WS_DISABLED;
-    else
-        record->style |= WS_DISABLED;
+    if (enable) record->style &= ~WS_DISABLED;
+    else record->style |= WS_DISABLED;
     if (!enable) ReleaseInputIn(window);
     SendWindowMessage(window, WM_ENABLE, enable ? 1 : 0, 0);
     return wasDisabled;

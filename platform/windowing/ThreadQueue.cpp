@@ -54,10 +54,8 @@ bool ThreadQueue::HasPosted() {
 void ThreadQueue::WaitForPost(std::optional<SteadyClock::time_point> deadline) {
     std::unique_lock lock(m_lock);
     auto ready = [this] { return !m_messages.empty() || m_quit; };
-    if (deadline)
-        m_posted.wait_until(lock, *deadline, ready);
-    else
-        m_posted.wait(lock, ready);
+    if (deadline) m_posted.wait_until(lock, *deadline, ready);
+    else m_posted.wait(lock, ready);
 }
 
 }  // namespace platform::windowing

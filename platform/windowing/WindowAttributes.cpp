@@ -64,8 +64,7 @@ std::wstring GetWindowTitle(WindowHandle window) {
     const intptr_t length = SendWindowMessage(window, WM_GETTEXTLENGTH, 0, 0);
     if (length <= 0) return {};
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    const intptr_t copied =
-        SendWindowMessage(window, WM_GETTEXT, text.size(), reinterpret_cast<intptr_t>(text.data()));
+    const intptr_t copied = SendWindowMessage(window, WM_GETTEXT, text.size(), reinterpret_cast<intptr_t>(text.data()));
     text.resize(static_cast<size_t>(std::max<intptr_t>(0, std::min<intptr_t>(copied, length))));
     return text;
 }

@@ -6,11 +6,11 @@
 namespace platform::windowing {
 namespace {
 
-constexpr uint32_t kErrorInvalidWindow = 1400;     // ERROR_INVALID_WINDOW_HANDLE
-constexpr uint32_t kErrorNoClass = 1407;           // ERROR_CANNOT_FIND_WND_CLASS
-constexpr uint32_t kErrorWrongThread = 1408;       // ERROR_WINDOW_OF_OTHER_THREAD
-constexpr uint32_t kErrorInvalidParameter = 87;    // ERROR_INVALID_PARAMETER
-constexpr uint32_t kErrorNoDisplaySurface = 8;     // ERROR_NOT_ENOUGH_MEMORY: the display refused
+constexpr uint32_t kErrorInvalidWindow = 1400;   // ERROR_INVALID_WINDOW_HANDLE
+constexpr uint32_t kErrorNoClass = 1407;         // ERROR_CANNOT_FIND_WND_CLASS
+constexpr uint32_t kErrorWrongThread = 1408;     // ERROR_WINDOW_OF_OTHER_THREAD
+constexpr uint32_t kErrorInvalidParameter = 87;  // ERROR_INVALID_PARAMETER
+constexpr uint32_t kErrorNoDisplaySurface = 8;   // ERROR_NOT_ENOUGH_MEMORY: the display refused
 // A procedure that refuses WM_NCCREATE or WM_CREATE leaves no error code on
 // Windows either.
 constexpr uint32_t kErrorRefusedByProcedure = 0;
@@ -35,9 +35,9 @@ WinRect DefaultPlacement(int x, int y, int cx, int cy) {
 
 void DropTimersOf(WindowRecord& record) {
     auto& timers = record.queue->timers;
-    timers.erase(std::remove_if(timers.begin(), timers.end(),
-                                [&](const WindowTimer& t) { return t.window == record.handle; }),
-                 timers.end());
+    timers.erase(
+        std::remove_if(timers.begin(), timers.end(), [&](const WindowTimer& t) { return t.window == record.handle; }),
+        timers.end());
 }
 
 // After WM_NCDESTROY: the record dies and leaves its parent and the display.

@@ -19,8 +19,8 @@ class ThreadQueue;
 struct WindowRecord {
     WindowHandle handle = nullptr;
     std::shared_ptr<ThreadQueue> queue;  // the owning thread's
-    bool alive = true;        // false once WM_NCDESTROY has been sent
-    bool destroying = false;  // DestroyNativeWindow is under way
+    bool alive = true;                   // false once WM_NCDESTROY has been sent
+    bool destroying = false;             // DestroyNativeWindow is under way
 
     std::wstring className;
     uint32_t classStyle = 0;
@@ -32,9 +32,9 @@ struct WindowRecord {
     uint32_t style = 0;
     uint32_t exStyle = 0;
     std::wstring title;
-    WindowHandle parent = nullptr;          // children only
-    WindowHandle owner = nullptr;           // top-level windows only
-    std::vector<WindowHandle> children;     // bottom of the sibling order first
+    WindowHandle parent = nullptr;       // children only
+    WindowHandle owner = nullptr;        // top-level windows only
+    std::vector<WindowHandle> children;  // bottom of the sibling order first
 
     // Parent-client coordinates for a child, screen coordinates otherwise.
     // The whole window is client area (the framework draws its own frame).
@@ -44,10 +44,10 @@ struct WindowRecord {
     WinRect restoreRect;  // placement to return to from the maximised state
     WindowRegion region;
 
-    WinRect update;            // the update region, as one rectangle
-    PixelBuffer client;        // the last presented client pixels
-    PixelBuffer frame;         // top-level: client pixels with the children composed in
-    PixelBuffer layered;       // WS_EX_LAYERED: the last UpdateLayeredPixels image
+    WinRect update;       // the update region, as one rectangle
+    PixelBuffer client;   // the last presented client pixels
+    PixelBuffer frame;    // top-level: client pixels with the children composed in
+    PixelBuffer layered;  // WS_EX_LAYERED: the last UpdateLayeredPixels image
     uint8_t layeredAlpha = 255;
 
     uint32_t trackFlags = 0;  // TME_HOVER | TME_LEAVE armed by TrackMouse

@@ -15,8 +15,7 @@ WindowHandle TopLevelOf(WindowHandle window) {
 
 bool IsInTree(WindowHandle root, WindowHandle window) {
     if (!root) return false;
-    for (WindowRecord* r = WindowTable::Instance().FindAny(window); r;
-         r = WindowTable::Instance().FindAny(r->parent))
+    for (WindowRecord* r = WindowTable::Instance().FindAny(window); r; r = WindowTable::Instance().FindAny(r->parent))
         if (r->handle == root) return true;
     return false;
 }

@@ -12,10 +12,7 @@ void* CButtonUI::FindInterface(std::wstring_view name)
     return CLabelUI::FindInterface(name);
 }
 
-unsigned CButtonUI::GetFlags() const
-{
-    return (IsKeyboardEnabled() ? 1u : 0u) | (IsEnabled() ? 2u : 0u);
-}
+unsigned CButtonUI::GetFlags() const { return (IsKeyboardEnabled() ? 1u : 0u) | (IsEnabled() ? 2u : 0u); }
 
 bool CButtonUI::Activate()
 {
@@ -146,9 +143,7 @@ void CButtonUI::DoEvent(TEventUI& event)
     }
     switch (event.type) {
     case UIEVENT_SETFOCUS:
-    case UIEVENT_KILLFOCUS:
-        Invalidate();
-        break;
+    case UIEVENT_KILLFOCUS: Invalidate(); break;
     case UIEVENT_KEYDOWN:
         if (IsKeyboardEnabled() && IsEnabled() && (event.key == L' ' || event.key == L'\r')) {
             Activate();
@@ -207,8 +202,7 @@ void CButtonUI::DoEvent(TEventUI& event)
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     CLabelUI::DoEvent(event);
 }

@@ -181,10 +181,8 @@ void CEditUI::DoEvent(TEventUI& event)
         return;
     case UIEVENT_MOUSEMOVE:
     case UIEVENT_BUTTONUP:
-    case UIEVENT_CONTEXTMENU:
-        return;
-    default:
-        CLabelUI::DoEvent(event);
+    case UIEVENT_CONTEXTMENU: return;
+    default: CLabelUI::DoEvent(event);
     }
 }
 

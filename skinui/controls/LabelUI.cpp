@@ -51,10 +51,7 @@ void CLabelUI::SetTextPadding(const UIRect& padding)
     NeedParentUpdate();
 }
 
-const CFont* CLabelUI::TextFont() const
-{
-    return m_manager ? m_manager->GetFont(m_font) : nullptr;
-}
+const CFont* CLabelUI::TextFont() const { return m_manager ? m_manager->GetFont(m_font) : nullptr; }
 
 void CLabelUI::ResolveTextColors()
 {
@@ -74,8 +71,7 @@ UISize CLabelUI::EstimateSize(UISize available)
 {
     if (m_cxyFixed.cx > 0 && m_cxyFixed.cy > 0) return m_cxyFixed;
     const bool singleLine = (m_textStyle & kDtSingleLine) != 0;
-    if (!m_needEstimate && m_lastFixed == m_cxyFixed && (singleLine || m_lastAvailable == available))
-        return m_lastSize;
+    if (!m_needEstimate && m_lastFixed == m_cxyFixed && (singleLine || m_lastAvailable == available)) return m_lastSize;
     const CFont* font = TextFont();
     if (!font) return m_cxyFixed;
     m_needEstimate = false;
@@ -92,8 +88,9 @@ UISize CLabelUI::EstimateSize(UISize available)
     } else {
         size.cx = m_cxyFixed.cx != 0 ? m_cxyFixed.cx : available.cx;
         const int width = size.cx - m_textPadding.left - m_textPadding.right;
-        const int textHeight = text.empty() ? font->Height()
-                                            : CRenderCanvas::MeasureText(text, width, *font, m_textStyle | kDtWordBreak).cy;
+        const int textHeight = text.empty()
+                                   ? font->Height()
+                                   : CRenderCanvas::MeasureText(text, width, *font, m_textStyle | kDtWordBreak).cy;
         size.cy = m_textPadding.top + m_textPadding.bottom + textHeight;
     }
     m_lastSize = size;
@@ -141,7 +138,8 @@ void CLabelUI::SetAttribute(std::wstring_view name, std::wstring_view value)
     else if (name == L"disabledtextcolor") SetDisabledTextColor(ParseColor(value));
     else if (name == L"textpadding") SetTextPadding(ParseRect(value));
     else if (name == L"multiline") {
-        SetTextStyle(ParseFlag(value) ? ((m_textStyle & ~kDtSingleLine) | kDtWordBreak) : (m_textStyle | kDtSingleLine));
+        SetTextStyle(ParseFlag(value) ? ((m_textStyle & ~kDtSingleLine) | kDtWordBreak)
+                                      : (m_textStyle | kDtSingleLine));
     } else if (name == L"showhtml") {
         m_showHtml = ParseFlag(value);  // drawn as plain text
         Invalidate();

@@ -70,7 +70,8 @@ void COptionUI::PaintStatusImage(CRenderCanvas& canvas)
     if (m_selected) {
         RefreshStateBits();
         bool drawn = false;
-        if ((m_buttonState & UISTATE_HOT) && !m_selectedHotImage.IsEmpty()) drawn = DrawImage(canvas, m_selectedHotImage);
+        if ((m_buttonState & UISTATE_HOT) && !m_selectedHotImage.IsEmpty())
+            drawn = DrawImage(canvas, m_selectedHotImage);
         if (!drawn && !m_selectedImage.IsEmpty()) drawn = DrawImage(canvas, m_selectedImage);
         if (!drawn && m_selectedBkColor) {
             canvas.FillRect(m_rcPaint, m_selectedBkColor);

@@ -30,10 +30,7 @@ int CContainerUI::GetItemIndex(CControlUI* control) const
     return -1;
 }
 
-bool CContainerUI::Add(CControlUI* control)
-{
-    return AddAt(control, GetCount());
-}
+bool CContainerUI::Add(CControlUI* control) { return AddAt(control, GetCount()); }
 
 bool CContainerUI::AddAt(CControlUI* control, int index)
 {
@@ -364,9 +361,6 @@ bool CContainerUI::DoPaint(CRenderCanvas& canvas, const UIRect& paint, CControlU
     return go;
 }
 
-void CContainerUI::DoEvent(TEventUI& event)
-{
-    CControlUI::DoEvent(event);
-}
+void CContainerUI::DoEvent(TEventUI& event) { CControlUI::DoEvent(event); }
 
 }  // namespace SkinUI

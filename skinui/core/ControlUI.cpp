@@ -22,10 +22,7 @@ void CControlUI::SetName(std::wstring_view name)
     m_name = std::move(wanted);
 }
 
-void* CControlUI::FindInterface(std::wstring_view name)
-{
-    return name == L"Control" ? this : nullptr;
-}
+void* CControlUI::FindInterface(std::wstring_view name) { return name == L"Control" ? this : nullptr; }
 
 bool CControlUI::Activate() { return IsVisible() && IsEnabled(); }
 
@@ -296,8 +293,7 @@ void CControlUI::Event(TEventUI& event)
 void CControlUI::DoEvent(TEventUI& event)
 {
     switch (event.type) {
-    case UIEVENT_SETCURSOR:
-        return;  // the arrow: the window host's default
+    case UIEVENT_SETCURSOR: return;  // the arrow: the window host's default
     case UIEVENT_SETFOCUS:
         m_focused = true;
         Invalidate();
@@ -315,8 +311,7 @@ void CControlUI::DoEvent(TEventUI& event)
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     if (m_parent) m_parent->DoEvent(event);
 }
@@ -451,8 +446,7 @@ void CControlUI::PaintBorder(CRenderCanvas& canvas)
     if (s.left <= 0 && s.top <= 0 && s.right <= 0 && s.bottom <= 0) return;
     if ((m_borderRound.cx > 0 || m_borderRound.cy > 0) && s.left > 0)
         canvas.DrawRoundBorder(m_rcItem, s.left, m_borderRound.cx, m_borderRound.cy, color, m_borderStyle);
-    else
-        canvas.DrawBorder(m_rcItem, s, color, m_borderStyle);
+    else canvas.DrawBorder(m_rcItem, s, color, m_borderStyle);
 }
 
 void CControlUI::DoPostPaint(CRenderCanvas& canvas)

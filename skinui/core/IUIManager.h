@@ -42,8 +42,8 @@ public:
     virtual UIColor GetDefaultDisabledColor() const = 0;
 
     // Notifications, timers, focus.
-    virtual void SendNotification(CControlUI* sender, std::wstring_view type, uintptr_t wParam = 0,
-                                  intptr_t lParam = 0, bool async = false, bool coalesce = false) = 0;
+    virtual void SendNotification(CControlUI* sender, std::wstring_view type, uintptr_t wParam = 0, intptr_t lParam = 0,
+                                  bool async = false, bool coalesce = false) = 0;
     virtual bool SetTimer(CControlUI* control, unsigned id, unsigned elapseMs) = 0;
     virtual bool KillTimer(CControlUI* control, unsigned id) = 0;
     virtual void KillTimer(CControlUI* control) = 0;

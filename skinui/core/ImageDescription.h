@@ -11,10 +11,10 @@
 namespace SkinUI {
 
 struct TDrawInfo {
-    std::wstring drawString;   // the description as written
-    std::wstring imageName;    // file, resource or colour text
-    std::wstring resType;      // "color" for colour images
-    UIRect dest;               // offsets from the control's top-left
+    std::wstring drawString;  // the description as written
+    std::wstring imageName;   // file, resource or colour text
+    std::wstring resType;     // "color" for colour images
+    UIRect dest;              // offsets from the control's top-left
     bool hasDest = false;
     UIRect source;
     UIRect corners;

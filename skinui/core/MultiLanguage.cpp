@@ -45,7 +45,8 @@ std::wstring ApplyMultiLanguage(std::wstring_view text)
         if (text.compare(i, 2, L"%{") == 0) {
             size_t j = i + 2;
             long long n = 0;
-            while (j < text.size() && text[j] >= L'0' && text[j] <= L'9' && n < 1000000000) n = n * 10 + (text[j++] - L'0');
+            while (j < text.size() && text[j] >= L'0' && text[j] <= L'9' && n < 1000000000)
+                n = n * 10 + (text[j++] - L'0');
             if (j > i + 2 && j < text.size() && text[j] == L'}') {
                 auto it = t.byId.find(static_cast<int>(n));
                 if (it != t.byId.end()) {

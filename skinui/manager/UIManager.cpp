@@ -230,7 +230,8 @@ const TImageInfo* CUIManager::GetImageHsl(const std::wstring& name, const std::w
 void CUIManager::SetHSL(bool enable, int hue, int saturation, int lightness)
 {
     SetProcessHsl(enable, ClampHslShift(hue, saturation, lightness));
-    for (CUIManager* manager : GetManagers()) manager->Invalidate({0, 0, manager->m_clientSize.cx, manager->m_clientSize.cy});
+    for (CUIManager* manager : GetManagers())
+        manager->Invalidate({0, 0, manager->m_clientSize.cx, manager->m_clientSize.cy});
 }
 
 bool CUIManager::GetHSL(int* hue, int* saturation, int* lightness)
@@ -295,8 +296,7 @@ void CUIManager::Deliver(UINotification& msg)
     // Filled here, on the UI thread: workers that queue cannot read it.
     msg.mouse = m_input.lastMouse;
     Watch sender(m_watches, msg.sender);
-    for (size_t i = 0; sender.get() && i < sender.get()->OnNotifyHooks.size(); ++i)
-        sender.get()->OnNotifyHooks[i](msg);
+    for (size_t i = 0; sender.get() && i < sender.get()->OnNotifyHooks.size(); ++i) sender.get()->OnNotifyHooks[i](msg);
     // By index: a notifier may add or remove notifiers while it runs.
     for (size_t i = 0; i < m_notifiers.size(); ++i) m_notifiers[i]->Notify(msg);
 }

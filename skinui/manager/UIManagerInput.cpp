@@ -36,8 +36,7 @@ bool KeepsListening(CControlUI* control, UIPoint point)
 
 }  // namespace
 
-bool CUIManager::SendEvent(CControlUI* control, int type, UIPoint point, uintptr_t wParam, intptr_t lParam,
-                           wchar_t key)
+bool CUIManager::SendEvent(CControlUI* control, int type, UIPoint point, uintptr_t wParam, intptr_t lParam, wchar_t key)
 {
     if (!control) return false;
     Watch target(m_watches, control);
@@ -60,9 +59,7 @@ bool CUIManager::HandleMouseMessage(uint32_t message, uintptr_t wParam, intptr_t
 {
     result = 0;
     switch (message) {
-    case WM_MOUSEMOVE:
-        OnMouseMove(PointOf(lParam), wParam, lParam);
-        return false;
+    case WM_MOUSEMOVE: OnMouseMove(PointOf(lParam), wParam, lParam); return false;
     case WM_LBUTTONDOWN: {
         if (m_window && !m_attributes.noActivate) platform::SetKeyboardFocus(m_window);
         const UIPoint point = PointOf(lParam);
@@ -146,11 +143,8 @@ bool CUIManager::HandleMouseMessage(uint32_t message, uintptr_t wParam, intptr_t
         if (m_input.hover) SendEvent(m_input.hover, UIEVENT_MOUSEHOVER, point, wParam, lParam);
         return false;
     }
-    case WM_MOUSELEAVE:
-        OnMouseLeaveMessage();
-        return false;
-    default:
-        return false;
+    case WM_MOUSELEAVE: OnMouseLeaveMessage(); return false;
+    default: return false;
     }
 }
 
@@ -245,7 +239,8 @@ bool CUIManager::HandleKeyMessage(uint32_t message, uintptr_t wParam, intptr_t l
     case WM_CHAR:
         if (!m_input.focus) return false;
         m_input.keyControl = m_input.focus;
-        SendEvent(m_input.focus, message == WM_KEYDOWN ? UIEVENT_KEYDOWN : UIEVENT_CHAR, m_input.lastMouse, wParam, lParam, key);
+        SendEvent(m_input.focus, message == WM_KEYDOWN ? UIEVENT_KEYDOWN : UIEVENT_CHAR, m_input.lastMouse, wParam,
+                  lParam, key);
         return false;
     case WM_KEYUP: {
         CControlUI* control = m_input.keyControl;
@@ -254,8 +249,7 @@ bool CUIManager::HandleKeyMessage(uint32_t message, uintptr_t wParam, intptr_t l
         SendEvent(control, UIEVENT_KEYUP, m_input.lastMouse, wParam, lParam, key);
         return false;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -269,7 +263,8 @@ void CUIManager::SetFocus(CControlUI* control, bool takeWindowFocus)
     if (control == m_input.focus) return;
     if (CControlUI* old = m_input.focus) {
         // The notification only while the control is still there.
-        if (SendEvent(old, UIEVENT_KILLFOCUS, m_input.lastMouse) && m_input.focus == old) SendNotification(old, L"killfocus");
+        if (SendEvent(old, UIEVENT_KILLFOCUS, m_input.lastMouse) && m_input.focus == old)
+            SendNotification(old, L"killfocus");
         if (m_input.focus == old) m_input.focus = nullptr;
     }
     if (!control) return;

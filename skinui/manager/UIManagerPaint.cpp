@@ -2,7 +2,6 @@
 // manager with a window, WM_PAINT and WM_SIZE.
 #include "skinui/manager/UIManager.h"
 
-
 namespace SkinUI {
 
 void CUIManager::Invalidate(const UIRect& rect)
@@ -34,9 +33,9 @@ void CUIManager::LayoutIfRequested()
     } else {
         // Re-place only what asked for it; SetPos clears the flag, so this ends.
         for (int guard = 0; guard < 100000; ++guard) {
-            CControlUI* control = m_root->FindControl(
-                [](CControlUI* c, void*) { return c->IsUpdateNeeded() ? c : nullptr; }, nullptr,
-                UIFIND_VISIBLE | UIFIND_ME_FIRST);
+            CControlUI* control =
+                m_root->FindControl([](CControlUI* c, void*) { return c->IsUpdateNeeded() ? c : nullptr; }, nullptr,
+                                    UIFIND_VISIBLE | UIFIND_ME_FIRST);
             if (!control) break;
             control->SetPos(control->IsFloat() ? control->GetPosInParent() : control->GetPos(), true);
         }
@@ -92,7 +91,8 @@ void CUIManager::OnPaintMessage()
 
 void CUIManager::OnSizeMessage(intptr_t lParam)
 {
-    SetClientSize({platform::LowWord(static_cast<uintptr_t>(lParam)), platform::HighWord(static_cast<uintptr_t>(lParam))});
+    SetClientSize(
+        {platform::LowWord(static_cast<uintptr_t>(lParam)), platform::HighWord(static_cast<uintptr_t>(lParam))});
     if (m_input.focus) SendEvent(m_input.focus, UIEVENT_WINDOWSIZE, m_input.lastMouse);
     if (m_root) m_root->NeedUpdate();
     m_layoutRequested = true;

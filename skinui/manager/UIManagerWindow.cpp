@@ -37,10 +37,7 @@ bool RunFilters(const std::vector<IMessageFilterUI*>& filters, uint32_t message,
     return false;
 }
 
-bool IsMouseMessage(uint32_t message)
-{
-    return message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL;
-}
+bool IsMouseMessage(uint32_t message) { return message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL; }
 
 }  // namespace
 
@@ -139,19 +136,11 @@ bool CUIManager::HandleWindowMessage(uint32_t message, uintptr_t wParam, intptr_
     case WM_PAINT:
         if (m_window) OnPaintMessage();
         return true;
-    case WM_SIZE:
-        OnSizeMessage(lParam);
-        return false;
-    case WM_ERASEBKGND:
-        result = 1;
-        return true;
-    case WM_CLOSE:
-        OnCloseMessage();
-        return false;
+    case WM_SIZE: OnSizeMessage(lParam); return false;
+    case WM_ERASEBKGND: result = 1; return true;
+    case WM_CLOSE: OnCloseMessage(); return false;
     case WM_DESTROY:
-    case WM_NCDESTROY:
-        OnWindowDestroyed();
-        return false;
+    case WM_NCDESTROY: OnWindowDestroyed(); return false;
     case WM_SETCURSOR:
         if (!OnSetCursorMessage(lParam)) return false;
         result = 1;
@@ -174,23 +163,17 @@ bool CUIManager::HandleWindowMessage(uint32_t message, uintptr_t wParam, intptr_
         // this window's press no longer holds it.
         if (reinterpret_cast<platform::WindowHandle>(lParam) != m_window) m_input.mouseCapture = false;
         return false;
-    case kAsyncNotifyMessage:
-        ProcessAsyncNotifications();
-        return true;
+    case kAsyncNotifyMessage: ProcessAsyncNotifications(); return true;
     case WM_COMMAND:
     case kWmNotify:
     case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORSTATIC:
-        return ReflectToChild(message, wParam, lParam, result);
+    case WM_CTLCOLORSTATIC: return ReflectToChild(message, wParam, lParam, result);
     case WM_KEYDOWN:
     case WM_KEYUP:
-    case WM_CHAR:
-        return HandleKeyMessage(message, wParam, lParam);
-    default:
-        break;
+    case WM_CHAR: return HandleKeyMessage(message, wParam, lParam);
+    default: break;
     }
-    if (IsMouseMessage(message) || message == WM_MOUSEHOVER || message == WM_MOUSELEAVE ||
-        message == WM_CONTEXTMENU)
+    if (IsMouseMessage(message) || message == WM_MOUSEHOVER || message == WM_MOUSELEAVE || message == WM_CONTEXTMENU)
         return HandleMouseMessage(message, wParam, lParam, result);
     return false;
 }
@@ -290,12 +273,11 @@ bool CUIManager::PreTranslate(uint32_t message, uintptr_t wParam, intptr_t lPara
         SetNextTabControl(platform::GetKeyStateOf(VK_SHIFT) >= 0);
         return true;
     case WM_SYSKEYDOWN:
-        if (m_input.focus) SendEvent(m_input.focus, UIEVENT_SYSKEY, m_input.lastMouse, wParam, lParam, static_cast<wchar_t>(wParam));
+        if (m_input.focus)
+            SendEvent(m_input.focus, UIEVENT_SYSKEY, m_input.lastMouse, wParam, lParam, static_cast<wchar_t>(wParam));
         return false;
-    case WM_SYSCHAR:
-        return ActivateShortcut(static_cast<wchar_t>(wParam));
-    default:
-        return false;
+    case WM_SYSCHAR: return ActivateShortcut(static_cast<wchar_t>(wParam));
+    default: return false;
     }
 }
 

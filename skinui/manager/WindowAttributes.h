@@ -28,8 +28,8 @@ public:
     uint8_t opacity = 255;
     uint8_t layeredOpacity = 255;
     std::wstring layeredImage;
-    UIColor disabledColor = 0xFFA7A6AA, defaultColor = 0xFF000000, linkColor = 0xFF0000FF,
-            linkHoverColor = 0xFFD3215F, selectedColor = 0xFFBAE4FF;
+    UIColor disabledColor = 0xFFA7A6AA, defaultColor = 0xFF000000, linkColor = 0xFF0000FF, linkHoverColor = 0xFFD3215F,
+            selectedColor = 0xFFBAE4FF;
 
 private:
     std::vector<std::pair<std::wstring, std::wstring>> m_custom;

@@ -43,8 +43,9 @@ bool UnpackEntry(archive* reader, uint64_t size, std::span<uint8_t> kept, std::w
     uint64_t got = 0;
     while (got < size) {
         const std::span<uint8_t> into =
-            kept.empty() ? std::span<uint8_t>(scratch).first(static_cast<size_t>(std::min<uint64_t>(scratch.size(), size - got)))
-                         : kept.subspan(static_cast<size_t>(got));
+            kept.empty()
+                ? std::span<uint8_t>(scratch).first(static_cast<size_t>(std::min<uint64_t>(scratch.size(), size - got)))
+                : kept.subspan(static_cast<size_t>(got));
         const la_ssize_t n = archive_read_data(reader, into.data(), into.size());
         if (n < 0) {
             const char* message = archive_error_string(reader);
@@ -52,7 +53,8 @@ bool UnpackEntry(archive* reader, uint64_t size, std::span<uint8_t> kept, std::w
             return false;
         }
         if (n == 0) {
-            why = L"it unpacks to " + std::to_wstring(got) + L" of the " + std::to_wstring(size) + L" bytes it declares";
+            why =
+                L"it unpacks to " + std::to_wstring(got) + L" of the " + std::to_wstring(size) + L" bytes it declares";
             return false;
         }
         got += static_cast<uint64_t>(n);

@@ -37,10 +37,10 @@ public:
     static constexpr uint64_t kMaxKeptEntryBytes = 4194304;
 
     struct Entry {
-        std::wstring name;   // "/" separators
-        size_t nameLength;   // characters including the terminating null
-        uint32_t index;      // position in the archive, directories counted
-        uint64_t size;       // uncompressed size
+        std::wstring name;           // "/" separators
+        size_t nameLength;           // characters including the terminating null
+        uint32_t index;              // position in the archive, directories counted
+        uint64_t size;               // uncompressed size
         std::vector<uint8_t> bytes;  // empty when not kept
         bool kept;
         std::wstring damage;  // why the bytes could not be unpacked; empty if they could
@@ -51,9 +51,9 @@ public:
     // entry that fails to unpack ends the scan: it stays listed with its
     // damage, the entries before it stay usable, those after it are absent.
     [[nodiscard]] static std::unique_ptr<SkinArchive> OpenFromMemory(std::span<const uint8_t> bytes,
-                                                                   std::wstring* whyNot = nullptr);
+                                                                     std::wstring* whyNot = nullptr);
     [[nodiscard]] static std::unique_ptr<SkinArchive> OpenFromFile(const std::wstring& path,
-                                                                 std::wstring* whyNot = nullptr);
+                                                                   std::wstring* whyNot = nullptr);
 
     const std::vector<Entry>& Entries() const { return m_entries; }
     // Position in Entries() of the entry named `name` ("\" counts as "/",

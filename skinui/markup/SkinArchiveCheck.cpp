@@ -41,8 +41,9 @@ constexpr uint64_t kMaxPropertyBytes = 64;
 
 std::wstring Bytes(uint64_t n)
 {
-    if (n >= (uint64_t{1} << 20)) return Utils::FormatString(L"%llu bytes (%llu MiB)", static_cast<unsigned long long>(n),
-                                                static_cast<unsigned long long>(n >> 20));
+    if (n >= (uint64_t{1} << 20))
+        return Utils::FormatString(L"%llu bytes (%llu MiB)", static_cast<unsigned long long>(n),
+                                   static_cast<unsigned long long>(n >> 20));
     return Utils::FormatString(L"%llu bytes", static_cast<unsigned long long>(n));
 }
 
@@ -109,12 +110,14 @@ public:
     bool Count(uint64_t& out, uint64_t limit, const wchar_t* what)
     {
         if (!Number(out)) return false;
-        if (out > limit) return Fail(Utils::FormatString(L"it declares %llu %s; at most %llu are allowed",
+        if (out > limit)
+            return Fail(Utils::FormatString(L"it declares %llu %s; at most %llu are allowed",
                                             static_cast<unsigned long long>(out), what,
                                             static_cast<unsigned long long>(limit)));
-        if (out > Remaining()) return Fail(Utils::FormatString(L"it declares %llu %s in a header of %llu bytes",
-                                                  static_cast<unsigned long long>(out), what,
-                                                  static_cast<unsigned long long>(m_bytes.size())));
+        if (out > Remaining())
+            return Fail(Utils::FormatString(L"it declares %llu %s in a header of %llu bytes",
+                                            static_cast<unsigned long long>(out), what,
+                                            static_cast<unsigned long long>(m_bytes.size())));
         return true;
     }
     bool Take(uint64_t n, std::span<const uint8_t>& out)
@@ -155,7 +158,7 @@ struct Folder {
     uint64_t inTotal = 0;
     uint64_t outTotal = 0;
     uint64_t packedStreams = 0;
-    uint64_t mainOut = 0;                // the out stream no bind pair consumes
+    uint64_t mainOut = 0;               // the out stream no bind pair consumes
     std::vector<uint64_t> unpackSizes;  // one per out stream
     bool crcDefined = false;
     uint32_t crc = 0;
@@ -245,7 +248,8 @@ bool ReadFolder(HeaderReader& r, Folder& folder)
     for (uint64_t i = 0; i < bindPairs; ++i) {
         uint64_t in = 0, out = 0;
         if (!r.Number(in) || !r.Number(out)) return false;
-        if (in >= folder.inTotal || out >= folder.outTotal) return r.Fail(L"a bind pair names a stream that is not there");
+        if (in >= folder.inTotal || out >= folder.outTotal)
+            return r.Fail(L"a bind pair names a stream that is not there");
         outBound[static_cast<size_t>(out)] = true;
     }
     const auto unbound = std::find(outBound.begin(), outBound.end(), false);
@@ -308,7 +312,7 @@ bool ReadSubStreamsInfo(HeaderReader& r, StreamsInfo& info, const SkinArchiveLim
             entries += folder.substreams;
             if (entries > limits.maxEntries)
                 return r.Fail(Utils::FormatString(L"it declares more than %llu entries with contents",
-                                     static_cast<unsigned long long>(limits.maxEntries)));
+                                                  static_cast<unsigned long long>(limits.maxEntries)));
         }
         if (!r.Byte(type)) return false;
     }
@@ -452,7 +456,8 @@ bool CheckStreams(HeaderReader& r, const StreamsInfo& info, uint64_t archiveSize
                               Bytes(maxUnpacked) + L" is allowed");
         unpacked += folder.Size();
         if (unpacked > maxUnpacked)
-            return r.Fail(L"its " + std::wstring(what) + L" streams unpack to more than " + Bytes(maxUnpacked) + L" in all");
+            return r.Fail(L"its " + std::wstring(what) + L" streams unpack to more than " + Bytes(maxUnpacked) +
+                          L" in all");
     }
     if (packedStreams > info.packSizes.size()) return r.Fail(L"its streams name more packed streams than it has");
     return true;
@@ -479,8 +484,8 @@ bool CheckHeader(HeaderReader& r, uint64_t archiveSize, const SkinArchiveLimits&
     if (type == kAdditionalStreamsInfo) return r.Fail(L"it has additional header streams");
     if (type == kMainStreamsInfo) {
         StreamsInfo info;
-        if (!ReadStreamsInfo(r, info, limits) || !CheckStreams(r, info, archiveSize, limits.maxUnpackedBytes, L"data", limits) ||
-            !r.Byte(type))
+        if (!ReadStreamsInfo(r, info, limits) ||
+            !CheckStreams(r, info, archiveSize, limits.maxUnpackedBytes, L"data", limits) || !r.Byte(type))
             return false;
     }
     if (type == kFilesInfo) {
@@ -521,7 +526,8 @@ bool UnpackHeader(HeaderReader& r, std::span<const uint8_t> archive, const SkinA
                   std::vector<uint8_t>& header)
 {
     StreamsInfo info;
-    if (!ReadStreamsInfo(r, info, limits) || !CheckStreams(r, info, archive.size(), limits.maxHeaderBytes, L"header", limits))
+    if (!ReadStreamsInfo(r, info, limits) ||
+        !CheckStreams(r, info, archive.size(), limits.maxHeaderBytes, L"header", limits))
         return false;
     if (info.folders.size() != 1 || info.packSizes.size() != 1 || info.folders[0].coders.size() != 1)
         return r.Fail(L"its header is packed in an unusual way");
@@ -536,7 +542,8 @@ bool UnpackHeader(HeaderReader& r, std::span<const uint8_t> archive, const SkinA
         if (folder.Size() != packed.size()) return r.Fail(L"its stored header has the wrong size");
         header.assign(packed.begin(), packed.end());
     } else if (IsMethod(coder, L"LZMA")) {
-        if (!UnpackLzma(coder.properties, packed, folder.Size(), header)) return r.Fail(L"its packed header is damaged");
+        if (!UnpackLzma(coder.properties, packed, folder.Size(), header))
+            return r.Fail(L"its packed header is damaged");
     } else {
         return r.Fail(L"its header is packed with a coder other than LZMA");
     }

@@ -23,7 +23,7 @@ struct SkinArchiveLimits {
     // its own, smaller bound.
     uint64_t maxDictionary;
     uint64_t maxModelMemory;
-    uint64_t maxHeaderBytes;    // the header once unpacked
+    uint64_t maxHeaderBytes;  // the header once unpacked
 };
 
 // Empty when the archive keeps within `limits` (it may still be damaged in

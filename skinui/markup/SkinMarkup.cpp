@@ -72,7 +72,8 @@ bool CSkinMarkup::LoadFromMem(std::span<const uint8_t> bytes, int encoding)
         std::u16string units;
         units.reserve(bytes.size() / 2);
         for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-            units.push_back(little ? char16_t(bytes[i] | (bytes[i + 1] << 8)) : char16_t((bytes[i] << 8) | bytes[i + 1]));
+            units.push_back(little ? char16_t(bytes[i] | (bytes[i + 1] << 8))
+                                   : char16_t((bytes[i] << 8) | bytes[i + 1]));
         text = platform::Utf16ToWide(units);
     } else {
         return Fail(L"Unsupported encoding", nullptr);
@@ -114,7 +115,8 @@ bool CSkinMarkup::Parse()
     // leave the reason where a failed build looks for one.
     if (m_elements.size() < 2) {
         const bool cutShort = p < m_text.data() + m_text.size() - 1;
-        m_errorMessage = cutShort ? L"No element before a null character (not a text file?)" : L"No element in the document";
+        m_errorMessage =
+            cutShort ? L"No element before a null character (not a text file?)" : L"No element in the document";
         m_errorLocation = std::wstring(p, std::min<size_t>(std::wcslen(p), 49));
     }
     return true;
@@ -213,7 +215,11 @@ bool CSkinMarkup::ParseData(wchar_t*& p, wchar_t*& dest, wchar_t end)
     while (*p && *p != end) {
         if (*p == L'&') {
             ++p;
-            static constexpr struct { const wchar_t* name; size_t length; wchar_t value; } kEntities[] = {
+            static constexpr struct {
+                const wchar_t* name;
+                size_t length;
+                wchar_t value;
+            } kEntities[] = {
                 {L"amp;", 4, L'&'}, {L"lt;", 3, L'<'}, {L"gt;", 3, L'>'}, {L"quot;", 5, L'"'}, {L"apos;", 5, L'\''}};
             bool decoded = false;
             for (const auto& entity : kEntities) {

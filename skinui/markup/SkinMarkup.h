@@ -86,11 +86,11 @@ public:
     CSkinMarkupNode GetRoot() const;
 
     struct Element {
-        uint32_t start;   // name offset
-        uint32_t child;   // 0 = none
-        uint32_t next;    // 0 = none
+        uint32_t start;  // name offset
+        uint32_t child;  // 0 = none
+        uint32_t next;   // 0 = none
         uint32_t parent;
-        uint32_t data;    // text offset
+        uint32_t data;  // text offset
     };
 
 private:

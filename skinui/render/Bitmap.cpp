@@ -17,8 +17,7 @@ std::atomic<uint64_t> g_nextBitmapSerial{1};
 
 std::unique_ptr<CBitmap> CBitmap::Create(int width, int height)
 {
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
-        int64_t{width} * height > kMaxPixels)
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || int64_t{width} * height > kMaxPixels)
         return nullptr;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -29,8 +28,11 @@ std::unique_ptr<CBitmap> CBitmap::Create(int width, int height)
 }
 
 CBitmap::CBitmap(cairo_surface_t* surface, int width, int height)
-    : m_surface(surface), m_width(width), m_height(height),
-      m_stride(cairo_image_surface_get_stride(surface)), m_serial(g_nextBitmapSerial++)
+    : m_surface(surface),
+      m_width(width),
+      m_height(height),
+      m_stride(cairo_image_surface_get_stride(surface)),
+      m_serial(g_nextBitmapSerial++)
 {
     Clear();
 }

@@ -45,10 +45,26 @@ void SetPenStyle(cairo_t* cr, int style, double width)
 {
     const double u = std::max(width, 1.0);
     switch (style) {
-    case kPenDash: { const double d[] = {3 * u, u}; cairo_set_dash(cr, d, 2, 0); break; }
-    case kPenDot: { const double d[] = {u, u}; cairo_set_dash(cr, d, 2, 0); break; }
-    case kPenDashDot: { const double d[] = {3 * u, u, u, u}; cairo_set_dash(cr, d, 4, 0); break; }
-    case kPenDashDotDot: { const double d[] = {3 * u, u, u, u, u, u}; cairo_set_dash(cr, d, 6, 0); break; }
+    case kPenDash: {
+        const double d[] = {3 * u, u};
+        cairo_set_dash(cr, d, 2, 0);
+        break;
+    }
+    case kPenDot: {
+        const double d[] = {u, u};
+        cairo_set_dash(cr, d, 2, 0);
+        break;
+    }
+    case kPenDashDot: {
+        const double d[] = {3 * u, u, u, u};
+        cairo_set_dash(cr, d, 4, 0);
+        break;
+    }
+    case kPenDashDotDot: {
+        const double d[] = {3 * u, u, u, u, u, u};
+        cairo_set_dash(cr, d, 6, 0);
+        break;
+    }
     default: cairo_set_dash(cr, nullptr, 0, 0); break;
     }
 }
@@ -90,7 +106,8 @@ void CRenderCanvas::FillGradient(const UIRect& rect, UIColor top, UIColor bottom
 {
     if (rect.IsEmpty()) return;
     // Anchored at the first and last pixel centres so both end rows are exact.
-    cairo_pattern_t* pattern = cairo_pattern_create_linear(0, rect.top + 0.5, 0, std::max(rect.bottom - 0.5, rect.top + 0.5));
+    cairo_pattern_t* pattern =
+        cairo_pattern_create_linear(0, rect.top + 0.5, 0, std::max(rect.bottom - 0.5, rect.top + 0.5));
     for (auto [offset, color] : {std::pair{0.0, top}, std::pair{1.0, bottom}})
         cairo_pattern_add_color_stop_rgba(pattern, offset, Channel(color, 16), Channel(color, 8), Channel(color, 0),
                                           Channel(color, 24));

@@ -19,11 +19,11 @@ enum PenStyle : int { kPenSolid = 0, kPenDash = 1, kPenDot = 2, kPenDashDot = 3,
 
 // Where and how one image is drawn (the parsed image description).
 struct ImageDrawParams {
-    UIRect dest;            // window coordinates
-    UIRect source;          // inside the image; empty = whole image
-    UIRect corners;         // nine-patch insets; all 0 = plain stretch
-    uint8_t fade = 255;     // constant alpha
-    bool hole = false;      // leave the nine-patch centre out
+    UIRect dest;         // window coordinates
+    UIRect source;       // inside the image; empty = whole image
+    UIRect corners;      // nine-patch insets; all 0 = plain stretch
+    uint8_t fade = 255;  // constant alpha
+    bool hole = false;   // leave the nine-patch centre out
     bool xtiled = false;
     bool ytiled = false;
 };
@@ -67,8 +67,8 @@ public:
     static UISize MeasureText(std::wstring_view text, int width, const CFont& font, unsigned style);
 
 private:
-    void DrawPiece(const TImageInfo& image, const UIRect& src, const UIRect& dst, const UIRect& paint,
-                   double alpha, bool xtiled, bool ytiled);
+    void DrawPiece(const TImageInfo& image, const UIRect& src, const UIRect& dst, const UIRect& paint, double alpha,
+                   bool xtiled, bool ytiled);
     void SetColor(UIColor color);
     CBitmap& m_target;
     cairo_t* m_cr;

@@ -13,8 +13,8 @@ namespace SkinUI {
 struct TextFont;
 
 struct FontStyle {
-    std::wstring face;   // at most 31 characters are used
-    int size = 12;       // character height in pixels
+    std::wstring face;  // at most 31 characters are used
+    int size = 12;      // character height in pixels
     bool bold = false;
     bool underline = false;
     bool italic = false;

@@ -58,10 +58,7 @@ double Scale(double value, int percent)
     return value + (1 - value) * (percent - 100) / 100.0;
 }
 
-uint32_t ToByte(double v)
-{
-    return static_cast<uint32_t>(std::clamp(std::lround(v * 255), 0L, 255L));
-}
+uint32_t ToByte(double v) { return static_cast<uint32_t>(std::clamp(std::lround(v * 255), 0L, 255L)); }
 
 struct ProcessHsl {
     std::mutex lock;

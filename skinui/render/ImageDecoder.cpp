@@ -14,8 +14,7 @@ uint32_t Premultiply(uint32_t argb)
     const uint32_t a = argb >> 24;
     if (a == 255) return argb;
     auto scale = [a](uint32_t c) { return (c * a + 127) / 255; };
-    return (a << 24) | (scale((argb >> 16) & 0xFF) << 16) | (scale((argb >> 8) & 0xFF) << 8) |
-           scale(argb & 0xFF);
+    return (a << 24) | (scale((argb >> 16) & 0xFF) << 16) | (scale((argb >> 8) & 0xFF) << 8) | scale(argb & 0xFF);
 }
 
 std::unique_ptr<TImageInfo> DecodeImage(std::span<const uint8_t> bytes, UIColor mask)

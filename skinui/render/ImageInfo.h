@@ -13,7 +13,7 @@ struct TImageInfo {
     std::unique_ptr<CBitmap> bitmap;
     int width = 0;
     int height = 0;
-    bool alpha = false;   // some pixel is translucent or masked: blend, never copy
+    bool alpha = false;  // some pixel is translucent or masked: blend, never copy
     std::wstring resType;
     UIColor mask = 0;
 };

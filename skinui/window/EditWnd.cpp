@@ -160,7 +160,8 @@ void CEditWnd::OnKillFocus(HWND newFocus)
     // Posted first: what the parent does next may destroy this object.
     PostMessage(WM_CLOSE);
     const HWND parent = m_manager ? m_manager->GetWindow() : nullptr;
-    if (parent && newFocus != parent) platform::SendWindowMessage(parent, WM_KILLFOCUS, reinterpret_cast<uintptr_t>(newFocus), 0);
+    if (parent && newFocus != parent)
+        platform::SendWindowMessage(parent, WM_KILLFOCUS, reinterpret_cast<uintptr_t>(newFocus), 0);
 }
 
 void CEditWnd::FillColors(EditColors& colors) const
@@ -181,8 +182,7 @@ intptr_t CEditWnd::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lP
         if (platform::HighWord(wParam) == EN_CHANGE) OnTextChanged();
         return 0;
     case OCM__BASE + WM_CTLCOLOREDIT:
-    case OCM__BASE + WM_CTLCOLORSTATIC:
-    {
+    case OCM__BASE + WM_CTLCOLORSTATIC: {
         platform::EditColors colors = platform::DefaultEditColors(wParam);
         FillColors(colors);
         return platform::AnswerEditColors(wParam, colors);

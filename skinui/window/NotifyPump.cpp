@@ -36,8 +36,8 @@ bool CNotifyPump::DispatchOwn(UINotification& msg)
         for (const MessageMap* map = GetMessageMap(); map; map = map->base) {
             for (const MessageEntry& entry : map->entries) {
                 if (entry.type != msg.type) continue;
-                const bool matches = exact ? (!entry.controlName.empty() && entry.controlName == sender)
-                                           : entry.controlName.empty();
+                const bool matches =
+                    exact ? (!entry.controlName.empty() && entry.controlName == sender) : entry.controlName.empty();
                 if (!matches) continue;
                 Run(entry, msg);
                 return true;

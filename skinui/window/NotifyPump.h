@@ -77,8 +77,10 @@ public:
     virtual const MessageMap* GetMessageMap() const { return &kMessageMap; }
 
 private:
-    template <class> struct MemberOf;
-    template <class C, class... Args> struct MemberOf<void (C::*)(Args...)> {
+    template <class>
+    struct MemberOf;
+    template <class C, class... Args>
+    struct MemberOf<void (C::*)(Args...)> {
         using Class = C;
     };
     // The pump is downcast to the handler's class, so the handler runs on

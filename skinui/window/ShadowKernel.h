@@ -20,10 +20,10 @@
 namespace SkinUI {
 
 struct ShadowSettings {
-    int size = 0;       // -20..20: how far the shadow reaches past the window
-    int sharpness = 5;  // 0..20: width of the fading band
-    int darkness = 150; // 0..255: alpha of the full shadow
-    int offsetX = 0;    // -20..20 each: shift of the whole shadow
+    int size = 0;        // -20..20: how far the shadow reaches past the window
+    int sharpness = 5;   // 0..20: width of the fading band
+    int darkness = 150;  // 0..255: alpha of the full shadow
+    int offsetX = 0;     // -20..20 each: shift of the whole shadow
     int offsetY = 0;
     // Red in the lowest byte, then green, then blue; the highest byte is ignored.
     uint32_t color = 0;

@@ -14,10 +14,10 @@ namespace SkinUI {
 
 struct SkinFrameSettings {
     SkinSourceType sourceType = SkinSourceType::File;
-    uint32_t resourceId = 0;    // the "ZIPRES" archive or the "xml" layout
+    uint32_t resourceId = 0;  // the "ZIPRES" archive or the "xml" layout
     std::wstring skinDirectory;
-    std::wstring layoutFile;    // "MainWnd.xml"
-    std::wstring className;     // "MainWnd"
+    std::wstring layoutFile;  // "MainWnd.xml"
+    std::wstring className;   // "MainWnd"
 };
 
 class CSkinFrame : public WindowImplBase {

@@ -14,8 +14,8 @@ namespace SkinUI {
 namespace {
 
 struct InspectorState {
-    std::wstring path;                    // empty: inspection off
-    std::optional<std::string> written;   // the file's current content
+    std::wstring path;                   // empty: inspection off
+    std::optional<std::string> written;  // the file's current content
     uint32_t lastWrite = 0;
 };
 InspectorState& State()

@@ -137,10 +137,7 @@ void WindowImplBase::OnWindowGone()
     if (CUIInspector::IsActive()) CUIInspector::Poll(true);
 }
 
-uint32_t WindowImplBase::GetStyle() const
-{
-    return m_hWnd ? platform::GetWindowStyle(m_hWnd) & ~WS_CAPTION : 0;
-}
+uint32_t WindowImplBase::GetStyle() const { return m_hWnd ? platform::GetWindowStyle(m_hWnd) & ~WS_CAPTION : 0; }
 
 // ---- creation -------------------------------------------------------------
 

@@ -28,10 +28,10 @@ namespace SkinUI {
 
 // Where a window's layout and images come from.
 enum class SkinSourceType {
-    File = 1,              // loose files under the resource path
-    ArchiveFile = 2,       // a 7z file under the resource path
-    ModuleResource = 3,    // the layout is resource ("xml", id) of the program
-    ArchiveResource = 4,   // the 7z archive is resource ("ZIPRES", id) of the program
+    File = 1,             // loose files under the resource path
+    ArchiveFile = 2,      // a 7z file under the resource path
+    ModuleResource = 3,   // the layout is resource ("xml", id) of the program
+    ArchiveResource = 4,  // the 7z archive is resource ("ZIPRES", id) of the program
 };
 
 class WindowImplBase : public CWindowWnd,

@@ -274,15 +274,13 @@ void CWindowShadow::Rebuild()
         shadow.pixels.assign(1, 0);
     }
     const platform::WinPoint at = ShadowOrigin(rect);
-    platform::UpdateLayeredPixels(m_window, at,
-                                  {shadow.pixels.data(), shadow.width, shadow.height, shadow.width * 4});
+    platform::UpdateLayeredPixels(m_window, at, {shadow.pixels.data(), shadow.width, shadow.height, shadow.width * 4});
 }
 
 void CWindowShadow::RebuildFromImage(const platform::WinRect& parentRect)
 {
     const UIRect grow{m_imageCorner.left - m_imageHoleOffset.left, m_imageCorner.top - m_imageHoleOffset.top,
-                      m_imageCorner.right - m_imageHoleOffset.right,
-                      m_imageCorner.bottom - m_imageHoleOffset.bottom};
+                      m_imageCorner.right - m_imageHoleOffset.right, m_imageCorner.bottom - m_imageHoleOffset.bottom};
     const int width = parentRect.Width() + grow.left + grow.right;
     const int height = parentRect.Height() + grow.top + grow.bottom;
     auto bitmap = CBitmap::Create(std::max(width, 1), std::max(height, 1));

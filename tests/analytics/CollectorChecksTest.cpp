@@ -25,10 +25,18 @@ TEST(CollectorChecks, NameRules) {
         std::string name;
         bool valid;
     } cases[] = {
-        {"a", true},          {"$app_id", true},     {"_x9$", true},        {"Z", true},
-        {std::string(100, 'n'), true},               {std::string(101, 'n'), false},
-        {"", false},          {"9lives", false},     {"with space", false}, {"dash-ed", false},
-        {"tv\xe4\xb8\xad", false},                   {"dot.ted", false},
+        {"a", true},
+        {"$app_id", true},
+        {"_x9$", true},
+        {"Z", true},
+        {std::string(100, 'n'), true},
+        {std::string(101, 'n'), false},
+        {"", false},
+        {"9lives", false},
+        {"with space", false},
+        {"dash-ed", false},
+        {"tv\xe4\xb8\xad", false},
+        {"dot.ted", false},
     };
     for (const auto& c : cases) EXPECT_EQ(CheckName("Event Name", c.name), c.valid) << c.name;
 
@@ -47,23 +55,23 @@ TEST(CollectorChecks, Utf8Table) {
         {"", true},
         {"plain ASCII ~", true},
         {"tab\tcr\rlf\n", true},
-        {"\xe4\xb8\xad\xe6\x96\x87", true},           // two CJK characters
-        {"\xc3\xa9", true},                            // é
-        {"\xf0\x9f\x98\x80", true},                    // emoji
-        {"\xf4\x8f\xbf\xbf", true},                    // U+10FFFF
-        {"\xed\x9f\xbf", true},                        // U+D7FF
-        {std::string("a\x01", 2), false},              // control byte
-        {"a\x7f", false},                              // DEL
+        {"\xe4\xb8\xad\xe6\x96\x87", true},  // two CJK characters
+        {"\xc3\xa9", true},                  // é
+        {"\xf0\x9f\x98\x80", true},          // emoji
+        {"\xf4\x8f\xbf\xbf", true},          // U+10FFFF
+        {"\xed\x9f\xbf", true},              // U+D7FF
+        {std::string("a\x01", 2), false},    // control byte
+        {"a\x7f", false},                    // DEL
         {std::string("nul\0", 4), false},
-        {"end\xc3", false},                            // cut off
-        {"\xc0\xaf", false},                           // overlong
+        {"end\xc3", false},   // cut off
+        {"\xc0\xaf", false},  // overlong
         {"\xc1\xbf", false},
-        {"\xe0\x9f\xbf", false},                       // overlong three-byte
-        {"\xed\xa0\x80", false},                       // surrogate
-        {"\xf0\x8f\xbf\xbf", false},                   // overlong four-byte
-        {"\xf4\x90\x80\x80", false},                   // above U+10FFFF
+        {"\xe0\x9f\xbf", false},      // overlong three-byte
+        {"\xed\xa0\x80", false},      // surrogate
+        {"\xf0\x8f\xbf\xbf", false},  // overlong four-byte
+        {"\xf4\x90\x80\x80", false},  // above U+10FFFF
         {"\xf5\x80\x80\x80", false},
-        {"\x80", false},                               // lone continuation
+        {"\x80", false},  // lone continuation
         {"\xe4\xb8", false},
         {"\xe4\xb8\x41", false},
     };
@@ -95,8 +103,12 @@ TEST(CollectorChecks, ValidateChecksKeysAndReservedKinds) {
         bool valid;
         const char* message;
     } cases[] = {
-        {"dollar and underscore keys", [](PropertiesNode& p) { p.SetInteger("$a_1", 1);
-             p.SetInteger("_b$", 2); }, true, ""},
+        {"dollar and underscore keys",
+         [](PropertiesNode& p) {
+             p.SetInteger("$a_1", 1);
+             p.SetInteger("_b$", 2);
+         },
+         true, ""},
         {"digit first", [](PropertiesNode& p) { p.SetInteger("1abc", 1); }, false,
          "The Property Key need to be a valid variable name."},
         {"empty key", [](PropertiesNode& p) { p.SetInteger("", 1); }, false,

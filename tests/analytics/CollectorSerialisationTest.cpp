@@ -32,9 +32,10 @@ TEST(CollectorJson, NumbersUseSixSignificantDigits) {
         double value;
         const char* text;
     } cases[] = {
-        {1234567.0, "1.23457e+06"}, {2.5, "2.5"},       {0.0, "0"},         {-3.25, "-3.25"},
-        {100000.0, "100000"},       {1e6, "1e+06"},     {123456.7, "123457"}, {0.0001, "0.0001"},
-        {0.00001, "1e-05"},         {0.1 + 0.2, "0.3"}, {1.0 / 3, "0.333333"}, {42.0, "42"},
+        {1234567.0, "1.23457e+06"}, {2.5, "2.5"},          {0.0, "0"},
+        {-3.25, "-3.25"},           {100000.0, "100000"},  {1e6, "1e+06"},
+        {123456.7, "123457"},       {0.0001, "0.0001"},    {0.00001, "1e-05"},
+        {0.1 + 0.2, "0.3"},         {1.0 / 3, "0.333333"}, {42.0, "42"},
     };
     for (const auto& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value;
 }
@@ -86,7 +87,8 @@ TEST_F(UtcZone, TrackRecordHasFixedKeysInByteOrder) {
     ASSERT_TRUE(Sdk::Flush());
     Sdk::Shutdown();
     ASSERT_EQ(log->batches.size(), 1u);
-    const std::string batch = std::regex_replace(log->batches[0], std::regex("\"_track_id\":[0-9]+"), "\"_track_id\":ID");
+    const std::string batch =
+        std::regex_replace(log->batches[0], std::regex("\"_track_id\":[0-9]+"), "\"_track_id\":ID");
     EXPECT_EQ(batch,
               "[{\"_track_id\":ID,\"distinct_id\":\"d1\",\"event\":\"Ev\","
               "\"lib\":{\"$lib\":\"cpp\",\"$lib_method\":\"code\",\"$lib_version\":\"0.9\"},\"project\":\"proj\","
@@ -106,25 +108,31 @@ TEST_F(UtcZone, SignupAndProfileRecords) {
     ASSERT_TRUE(Sdk::Flush());
     Sdk::Shutdown();
     ASSERT_EQ(log->batches.size(), 1u);
-    const std::string b = std::regex_replace(
-        std::regex_replace(log->batches[0], std::regex("\"_track_id\":[0-9]+"), "\"_track_id\":ID"),
-        std::regex("\"time\":[0-9]+"), "\"time\":T");
+    const std::string b =
+        std::regex_replace(std::regex_replace(log->batches[0], std::regex("\"_track_id\":[0-9]+"), "\"_track_id\":ID"),
+                           std::regex("\"time\":[0-9]+"), "\"time\":T");
     const std::string lib = "\"lib\":{\"$lib\":\"cpp\",\"$lib_method\":\"code\",\"$lib_version\":\"0.9\"}";
-    EXPECT_EQ(b, "[{\"_track_id\":ID,\"distinct_id\":\"u1\",\"event\":\"$SignUp\"," + lib +
-                     ",\"original_id\":\"anon\",\"properties\":{\"$lib\":\"cpp\",\"$lib_version\":\"0.9\"},"
-                     "\"time\":T,\"type\":\"track_signup\"},"
-                     "{\"_track_id\":ID,\"distinct_id\":\"u1\",\"event\":\"After\"," + lib +
-                     ",\"properties\":{\"$is_login_id\":true,\"$lib\":\"cpp\",\"$lib_version\":\"0.9\"},"
-                     "\"time\":T,\"type\":\"track\"},"
-                     "{\"_track_id\":ID,\"distinct_id\":\"u1\"," + lib +
-                     ",\"properties\":{\"$is_login_id\":true,\"first\":\"x\"},\"time\":T,\"type\":\"profile_set_once\"},"
-                     "{\"_track_id\":ID,\"distinct_id\":\"u1\"," + lib +
-                     ",\"properties\":{\"$is_login_id\":true,\"count\":3},\"time\":T,\"type\":\"profile_increment\"},"
-                     "{\"_track_id\":ID,\"distinct_id\":\"u1\"," + lib +
-                     ",\"properties\":{\"$is_login_id\":true,\"tags\":[\"t\"]},\"time\":T,\"type\":\"profile_append\"},"
-                     "{\"_track_id\":ID,\"distinct_id\":\"u1\",\"event\":\"Act\"," + lib +
-                     ",\"properties\":{\"$ios_install_source\":\"\",\"$is_login_id\":true,\"$lib\":\"cpp\","
-                     "\"$lib_version\":\"0.9\"},\"time\":T,\"type\":\"track\"}]");
+    EXPECT_EQ(b,
+              "[{\"_track_id\":ID,\"distinct_id\":\"u1\",\"event\":\"$SignUp\"," + lib +
+                  ",\"original_id\":\"anon\",\"properties\":{\"$lib\":\"cpp\",\"$lib_version\":\"0.9\"},"
+                  "\"time\":T,\"type\":\"track_signup\"},"
+                  "{\"_track_id\":ID,\"distinct_id\":\"u1\",\"event\":\"After\"," +
+                  lib +
+                  ",\"properties\":{\"$is_login_id\":true,\"$lib\":\"cpp\",\"$lib_version\":\"0.9\"},"
+                  "\"time\":T,\"type\":\"track\"},"
+                  "{\"_track_id\":ID,\"distinct_id\":\"u1\"," +
+                  lib +
+                  ",\"properties\":{\"$is_login_id\":true,\"first\":\"x\"},\"time\":T,\"type\":\"profile_set_once\"},"
+                  "{\"_track_id\":ID,\"distinct_id\":\"u1\"," +
+                  lib +
+                  ",\"properties\":{\"$is_login_id\":true,\"count\":3},\"time\":T,\"type\":\"profile_increment\"},"
+                  "{\"_track_id\":ID,\"distinct_id\":\"u1\"," +
+                  lib +
+                  ",\"properties\":{\"$is_login_id\":true,\"tags\":[\"t\"]},\"time\":T,\"type\":\"profile_append\"},"
+                  "{\"_track_id\":ID,\"distinct_id\":\"u1\",\"event\":\"Act\"," +
+                  lib +
+                  ",\"properties\":{\"$ios_install_source\":\"\",\"$is_login_id\":true,\"$lib\":\"cpp\","
+                  "\"$lib_version\":\"0.9\"},\"time\":T,\"type\":\"track\"}]");
 }
 
 TEST(CollectorTrackId, ComposedFromTwoThreeAndFourDigits) {

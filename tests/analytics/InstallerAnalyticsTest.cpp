@@ -85,10 +85,17 @@ protected:
     testsupport::ScopedEnv backend{"ZX_DISPLAY", "sdl"};
 };
 
-const std::vector<std::string> kEveryInstallerEvent = {
-    "click:立即安装", "click:自定义安装", "click:自定义安装_立即安装", "view",
-    "task:下载器启动:0", "task:开始下载大包:0", "task:大包下载完毕:12.5", "task:安装成功:0",
-    "task:下载失败原因:0:HTTP 404", "task:安装失败原因:0:exit code 5", "click:立即体验"};
+const std::vector<std::string> kEveryInstallerEvent = {"click:立即安装",
+                                                       "click:自定义安装",
+                                                       "click:自定义安装_立即安装",
+                                                       "view",
+                                                       "task:下载器启动:0",
+                                                       "task:开始下载大包:0",
+                                                       "task:大包下载完毕:12.5",
+                                                       "task:安装成功:0",
+                                                       "task:下载失败原因:0:HTTP 404",
+                                                       "task:安装失败原因:0:exit code 5",
+                                                       "click:立即体验"};
 
 }  // namespace
 
@@ -173,8 +180,10 @@ TEST_F(InstallerAnalytics, TheProcessEntryStartsAndStopsTheTrackerAsConfigured) 
     } cases[] = {
         {"enabled by default", "", {}, true},
         {"disabled by INI", "[Install]\nIsEnableAppAnalytics=false\n", {}, false},
-        {"disabled by INI, enabled by switch", "[Install]\nIsEnableAppAnalytics=false\n",
-         {"-isenableappanalytics=true"}, false},
+        {"disabled by INI, enabled by switch",
+         "[Install]\nIsEnableAppAnalytics=false\n",
+         {"-isenableappanalytics=true"},
+         false},
         {"disabled by switch", "", {"-isenableappanalytics=false"}, true},
     };
     for (const auto& c : cases) {

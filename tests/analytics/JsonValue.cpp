@@ -18,8 +18,8 @@ public:
 
 private:
     void SkipSpace() {
-        while (m_pos < m_text.size() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\n' || m_text[m_pos] == '\r' ||
-                                         m_text[m_pos] == '\t'))
+        while (m_pos < m_text.size() &&
+               (m_text[m_pos] == ' ' || m_text[m_pos] == '\n' || m_text[m_pos] == '\r' || m_text[m_pos] == '\t'))
             ++m_pos;
     }
     bool Literal(const char* word) {
@@ -72,26 +72,26 @@ private:
             if (m_pos >= m_text.size()) return false;
             const char e = m_text[m_pos++];
             switch (e) {
-                case 'b': out += '\b'; break;
-                case 't': out += '\t'; break;
-                case 'n': out += '\n'; break;
-                case 'f': out += '\f'; break;
-                case 'r': out += '\r'; break;
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'u': {
-                    uint32_t cp = 0;
-                    if (!Hex4(cp)) return false;
-                    if (cp >= 0xD800 && cp <= 0xDBFF) {
-                        uint32_t low = 0;
-                        if (!Literal("\\u") || !Hex4(low)) return false;
-                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                    }
-                    AppendUtf8(out, cp);
-                    break;
+            case 'b': out += '\b'; break;
+            case 't': out += '\t'; break;
+            case 'n': out += '\n'; break;
+            case 'f': out += '\f'; break;
+            case 'r': out += '\r'; break;
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case '/': out += '/'; break;
+            case 'u': {
+                uint32_t cp = 0;
+                if (!Hex4(cp)) return false;
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    uint32_t low = 0;
+                    if (!Literal("\\u") || !Hex4(low)) return false;
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                 }
-                default: return false;
+                AppendUtf8(out, cp);
+                break;
+            }
+            default: return false;
             }
         }
         return false;
@@ -149,7 +149,8 @@ private:
         if (Literal("false")) return out.type = Value::Type::Bool, out.boolean = false, true;
         if (Literal("null")) return out.type = Value::Type::Null, true;
         const size_t start = m_pos;
-        while (m_pos < m_text.size() && std::string("+-0123456789.eE").find(m_text[m_pos]) != std::string::npos) ++m_pos;
+        while (m_pos < m_text.size() && std::string("+-0123456789.eE").find(m_text[m_pos]) != std::string::npos)
+            ++m_pos;
         if (start == m_pos) return false;
         out.type = Value::Type::Number;
         out.numberText = m_text.substr(start, m_pos - start);

@@ -32,9 +32,7 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 }  // namespace
 
@@ -128,8 +126,8 @@ TEST(RecordConsumer, StagingCarriesRecordsToTheNextLifetime) {
 TEST(RecordConsumer, CorruptStagingLinesAreSkipped) {
     testsupport::TempFolder dir;
     const std::string staging = dir.File("s.txt");
-    WriteFile(staging, Text(1) + "\n\ngarbage\n" + Text(2) + "\r\n{\"cut\":" + "\n{\"a\":tru}\n{\"a\":\"x\",}\n{broken}\n" +
-                           Text(3));  // last line unterminated
+    WriteFile(staging, Text(1) + "\n\ngarbage\n" + Text(2) + "\r\n{\"cut\":" +
+                           "\n{\"a\":tru}\n{\"a\":\"x\",}\n{broken}\n" + Text(3));  // last line unterminated
     auto log = std::make_shared<SendLog>();
     RecordConsumer consumer(staging, std::make_unique<ScriptedSender>(log));
     consumer.Enqueue(Numbered(4));

@@ -59,7 +59,7 @@ PinnedMachine::PinnedMachine() {
 }
 
 UtcTimeZone::UtcTimeZone() {
-    TIME_ZONE_INFORMATION zone {};
+    TIME_ZONE_INFORMATION zone{};
     const DWORD kind = ::GetTimeZoneInformation(&zone);
     m_ok = kind != TIME_ZONE_ID_INVALID && zone.Bias == 0 && (kind != TIME_ZONE_ID_DAYLIGHT || zone.DaylightBias == 0);
 }
@@ -102,8 +102,7 @@ const char* UtcTimeZone::why() const { return ""; }
 
 TempFolder::TempFolder() : testenv::TempDir(Utf8(fs::temp_directory_path() / "") + "zx-analytics-") {}
 
-ScopedEnv::ScopedEnv(const char* name, const std::optional<std::string>& value)
-    : m_name(name), m_saved(GetEnv(name)) {
+ScopedEnv::ScopedEnv(const char* name, const std::optional<std::string>& value) : m_name(name), m_saved(GetEnv(name)) {
     if (value) SetEnv(name, *value);
     else UnsetEnv(name);
 }

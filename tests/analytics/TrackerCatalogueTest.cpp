@@ -49,6 +49,8 @@ TvEventOrder GoodOrder() {
 TEST(TrackerCatalogue, RequiredFieldsAndRangesRaiseTheirTexts) {
     TvTrackerImpl t(TrackerConfig{});  // checks run before anything is queued
     using Case = std::tuple<const char*, std::function<void()>, const char*, const char*>;
+    // One case a line, so the table reads as one.
+    // clang-format off
     const std::vector<Case> cases = {
         {"click name", [&] { t.trackClick(TvEventClick{}, nullptr); }, "tvEventClick.name is empty", "trackClick"},
         {"click type", [&] { TvEventClick e; e.name = "n"; e.clickType = ClickType(5); t.trackClick(e, nullptr); },
@@ -105,6 +107,7 @@ TEST(TrackerCatalogue, RequiredFieldsAndRangesRaiseTheirTexts) {
         {"login user type", [&] { TvUserInfo u; u.userType = TvUserType(12); t.trackLogin(u, true, "", nullptr); },
          "Unknown user type [12]!", "userType"},
     };
+    // clang-format on
     for (const auto& [what, call, message, function] : cases) {
         const auto [m, f] = Raised(call);
         EXPECT_EQ(m, message) << what;
@@ -146,7 +149,9 @@ TEST(TrackerContextProperties, RegistrationRules) {
     EXPECT_EQ(c.getEventProperties(4)[0].value, c.getEventProperties(3)[0].value);  // one shared copy
     EXPECT_EQ(Raised([&] { c.setProperty({5}, "tvc_ab", "A"); }),
               std::make_pair(std::string("Property[tvc_ab] already exist!"), std::string("setProperty")));
-    EXPECT_EQ(Raised([&] { c.setProperty({1, 15, 2}, "late", "v"); }),
+    EXPECT_EQ(Raised([&] {
+                  c.setProperty({1, 15, 2}, "late", "v");
+              }),
               std::make_pair(std::string("TvEvent[15] overflow!"), std::string("setProperty")));
     EXPECT_EQ(c.getEventProperties(1).size(), 1u);  // the earlier type's entry stays
     EXPECT_EQ(c.getEventProperties(2).size(), 0u);
@@ -171,7 +176,10 @@ TEST(TrackerContextProperties, RegistrationRules) {
 
 TEST(TrackerContextProperties, AbValueRule) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"IN", ""}, {"A", ""}, {"A1B", ""}, {"Z99", ""},
+        {"IN", ""},
+        {"A", ""},
+        {"A1B", ""},
+        {"Z99", ""},
         {"ABCD", "value's length is great than 3."},
         {"in", "First char is not in A to Z"},
         {"1A", "First char is not in A to Z"},
@@ -195,17 +203,27 @@ TEST(TrackerSystemContext, WindowsVersionNames) {
         bool is64, r2;
         const char* name;
     } cases[] = {
-        {4, 0, 1381, false, false, "XP-"},  {5, 0, 2195, false, false, "2K"},
-        {5, 1, 2600, false, false, "XP"},   {5, 2, 3790, true, false, "XP64"},
-        {5, 2, 3790, false, true, "Server 2003 R2"}, {5, 2, 3790, false, false, "Server 2003"},
-        {5, 3, 0, false, false, "XP+"},     {6, 0, 6002, true, false, "Vista64"},
-        {6, 0, 6002, false, false, "Vista"}, {6, 1, 7601, true, false, "7"},
-        {6, 1, 7601, false, false, "7-32"}, {6, 2, 9200, true, false, "8"},
-        {6, 2, 9200, false, false, "8-32"}, {6, 3, 9600, false, false, "8.1"},
-        {6, 4, 0, false, false, "8.1+"},    {10, 0, 19045, true, false, "10"},
-        {10, 0, 21999, false, false, "10"}, {10, 0, 22000, true, false, "11"},
+        {4, 0, 1381, false, false, "XP-"},
+        {5, 0, 2195, false, false, "2K"},
+        {5, 1, 2600, false, false, "XP"},
+        {5, 2, 3790, true, false, "XP64"},
+        {5, 2, 3790, false, true, "Server 2003 R2"},
+        {5, 2, 3790, false, false, "Server 2003"},
+        {5, 3, 0, false, false, "XP+"},
+        {6, 0, 6002, true, false, "Vista64"},
+        {6, 0, 6002, false, false, "Vista"},
+        {6, 1, 7601, true, false, "7"},
+        {6, 1, 7601, false, false, "7-32"},
+        {6, 2, 9200, true, false, "8"},
+        {6, 2, 9200, false, false, "8-32"},
+        {6, 3, 9600, false, false, "8.1"},
+        {6, 4, 0, false, false, "8.1+"},
+        {10, 0, 19045, true, false, "10"},
+        {10, 0, 21999, false, false, "10"},
+        {10, 0, 22000, true, false, "11"},
         {10, 0, 0x10000 + 19045, true, false, "10"},  // only the build's low 16 bits count
-        {10, 1, 0, true, false, "11+"},     {7, 2, 345, true, false, "7.2.345"},
+        {10, 1, 0, true, false, "11+"},
+        {7, 2, 345, true, false, "7.2.345"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WindowsVersionName(c.major, c.minor, c.build, c.is64, c.r2), c.name)
@@ -226,9 +244,12 @@ TEST(TrackerSystemContext, UserAgentAndLocale) {
         const char* language;
         const char* country;
     } cases[] = {
-        {"en_US", "zh-CN", "en_US", "en", "US"},   {"", "zh-CN", "zh_CN", "zh", "CN"},
-        {"", "de-AT-x", "de_AT", "de", "AT"},      {"", "en", "", "", ""},
-        {"", "", "", "", ""},                      {"fr", "pt-BR", "pt_BR", "pt", "BR"},
+        {"en_US", "zh-CN", "en_US", "en", "US"},
+        {"", "zh-CN", "zh_CN", "zh", "CN"},
+        {"", "de-AT-x", "de_AT", "de", "AT"},
+        {"", "en", "", "", ""},
+        {"", "", "", "", ""},
+        {"fr", "pt-BR", "pt_BR", "pt", "BR"},
         {"x_", "", "x_", "x", ""},
     };
     for (const auto& c : cases) {

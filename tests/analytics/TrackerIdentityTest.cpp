@@ -20,9 +20,8 @@ using testsupport::TrackerFixture;
 namespace {
 
 std::string Ini(const std::string& file, const char* section, const char* key) {
-    return platform::WideToUtf8(platform::GetPrivateProfileString(platform::Utf8ToWide(section),
-                                                                  platform::Utf8ToWide(key), L"<missing>", 128,
-                                                                  platform::Utf8ToWide(file)));
+    return platform::WideToUtf8(platform::GetPrivateProfileString(
+        platform::Utf8ToWide(section), platform::Utf8ToWide(key), L"<missing>", 128, platform::Utf8ToWide(file)));
 }
 
 void SetIni(const std::string& file, const char* key, const std::string& value) {

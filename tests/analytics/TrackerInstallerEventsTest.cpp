@@ -17,7 +17,8 @@ namespace {
 
 TvContextProperties AbGroup() {
     TvContextProperties context;
-    for (int type = 0; type < kEventTypeCount; ++type) context.setProperty({type}, "tvc_ab_" + std::to_string(type), "X");
+    for (int type = 0; type < kEventTypeCount; ++type)
+        context.setProperty({type}, "tvc_ab_" + std::to_string(type), "X");
     return context;
 }
 
@@ -49,12 +50,29 @@ TEST_F(TrackerFixture, InstallerClickCarriesThePresetsInByteOrder) {
     EXPECT_EQ(r.Str("event"), "TvEventClick");
     const testjson::Value* p = r.Get("properties");
     ASSERT_NE(p, nullptr);
-    const std::vector<std::string> expected{
-        "$app_id",       "$app_version",    "$is_first_time",   "$lib",           "$lib_version",
-        "$os",           "$os_version",     "$screen_height",   "$screen_width",  "tv_app_id",
-        "tv_app_platform", "tv_app_store",  "tv_click_type",    "tv_dlapp_id",    "tv_edition",
-        "tv_l10n_country", "tv_l10n_language", "tv_l10n_locale", "tv_name",       "tv_sdk",
-        "tv_sdk_version", "tv_track_type",  "tvc_ab"};
+    const std::vector<std::string> expected{"$app_id",
+                                            "$app_version",
+                                            "$is_first_time",
+                                            "$lib",
+                                            "$lib_version",
+                                            "$os",
+                                            "$os_version",
+                                            "$screen_height",
+                                            "$screen_width",
+                                            "tv_app_id",
+                                            "tv_app_platform",
+                                            "tv_app_store",
+                                            "tv_click_type",
+                                            "tv_dlapp_id",
+                                            "tv_edition",
+                                            "tv_l10n_country",
+                                            "tv_l10n_language",
+                                            "tv_l10n_locale",
+                                            "tv_name",
+                                            "tv_sdk",
+                                            "tv_sdk_version",
+                                            "tv_track_type",
+                                            "tvc_ab"};
     EXPECT_EQ(p->Keys(), expected);
     EXPECT_EQ(p->Str("tv_click_type"), "Button");
     EXPECT_EQ(p->Str("tv_name"), "立即安装");
@@ -147,7 +165,8 @@ TEST_F(TrackerFixture, WrapperSwallowsFailuresAndSaysSo) {
     odd.clickType = static_cast<ClickType>(9);
     wrapper.trackClick(odd, nullptr);
     wrapper.trackTask(TvEventTask{}, nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to trackClick\nFailed to trackClick\nFailed to trackTask\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Failed to trackClick\nFailed to trackClick\nFailed to trackTask\n");
     EXPECT_EQ(usage_analytics::Sdk::QueuedCount(), 0u);
     EXPECT_EQ(wrapper.getLogger(), nullptr);
 }
@@ -201,7 +220,7 @@ TEST_F(TrackerFixture, UnsentRecordsAreStagedAndSentByTheNextRun) {
     {
         auto tracker = StartTracker();
         tracker->trackCrash("崩溃");  // nothing pending: queued only
-    }  // nothing pending at shutdown either: staged again with the crash
+    }                                 // nothing pending at shutdown either: staged again with the crash
     EXPECT_TRUE(server.Accepted().empty());
     {
         auto tracker = StartTracker();

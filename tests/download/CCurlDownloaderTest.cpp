@@ -20,9 +20,8 @@ protected:
     // Restarts on 1005 from inside the event, as the orchestrator does.
     std::unique_ptr<CCurlDownloader> Downloader(const std::string& url, EngineSettings settings = {},
                                                 const std::string& target = "") {
-        auto downloader =
-            std::make_unique<CCurlDownloader>(events.Callback(), Wide(url), Wide(target.empty() ? Target() : target),
-                                              settings);
+        auto downloader = std::make_unique<CCurlDownloader>(events.Callback(), Wide(url),
+                                                            Wide(target.empty() ? Target() : target), settings);
         CCurlDownloader* raw = downloader.get();
         events.onEvent = [raw](const Event& e) {
             if (e.code == DL_CODE_RETRY) raw->Start();
@@ -67,14 +66,15 @@ TEST(CCurlDownloaderNginx, DownloadsThroughRedirectsAndVerifiesTheDigest) {
 TEST_F(CCurlDownloaderTest, DigestMismatchRetriesOnceThenFails) {
     ServePackage(1048576 + 100);
     for (const std::string& digest : {kZeroDigest, [&] {
-             std::string upper = md5;
-             for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-             return upper;
-         }()}) {
+                                          std::string upper = md5;
+                                          for (auto& c : upper)
+                                              c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                                          return upper;
+                                      }()}) {
         SCOPED_TRACE(digest);
         EventRecorder fresh;
-        auto downloader = std::make_unique<CCurlDownloader>(fresh.Callback(), Wide(PackageUrl("", digest)),
-                                                            Wide(Target()));
+        auto downloader =
+            std::make_unique<CCurlDownloader>(fresh.Callback(), Wide(PackageUrl("", digest)), Wide(Target()));
         CCurlDownloader* raw = downloader.get();
         fresh.onEvent = [raw](const Event& e) {
             if (e.code == DL_CODE_RETRY) raw->Start();
@@ -116,8 +116,8 @@ TEST_F(CCurlDownloaderTest, RetryBudgets) {
         int gets;
     };
     const std::vector<Case> cases = {
-        {PackageUrl("get_status=500"), double{CURLE_HTTP_RETURNED_ERROR}, 6},   // 2 per failure
-        {PackageUrl("drop=1000"), double{CURLE_PARTIAL_FILE}, 12},              // 1 per partial transfer
+        {PackageUrl("get_status=500"), double{CURLE_HTTP_RETURNED_ERROR}, 6},  // 2 per failure
+        {PackageUrl("drop=1000"), double{CURLE_PARTIAL_FILE}, 12},             // 1 per partial transfer
         {server->Url("/pkg/" + md5 + "/small.bin"), kCurlClientTooShort, 0},
     };
     for (const auto& c : cases) {
@@ -257,8 +257,8 @@ TEST_F(CCurlDownloaderTest, DestructionCancelsAndJoinsWhereverTheTaskWaits) {
         SCOPED_TRACE(c.query);
         server->ClearLog();
         EventRecorder local;
-        auto downloader = std::make_unique<CCurlDownloader>(local.Callback(), Wide(PackageUrl(c.query)),
-                                                            Wide(Target()));
+        auto downloader =
+            std::make_unique<CCurlDownloader>(local.Callback(), Wide(PackageUrl(c.query)), Wide(Target()));
         DestroyWhileRunning(downloader, std::chrono::milliseconds(1500));
         const size_t count = local.Events().size();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));

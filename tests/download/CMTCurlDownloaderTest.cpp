@@ -95,8 +95,8 @@ TEST_F(CMTCurlDownloaderTest, PartDroppedMidwayIsResumedWithinTheRun) {
     downloader->Start();
     ASSERT_TRUE(events.WaitForEnd()) << events.Dump();
     EXPECT_EQ(events.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_SUCCESS})) << events.Dump();
-    EXPECT_EQ(GetRanges(), (std::vector<std::string>{"bytes=0-10486259", "bytes=10486260-20972519",
-                                                     "bytes=13486260-20972519"}));
+    EXPECT_EQ(GetRanges(),
+              (std::vector<std::string>{"bytes=0-10486259", "bytes=10486260-20972519", "bytes=13486260-20972519"}));
     EXPECT_EQ(downloader->lastDigest(), md5);
     EXPECT_EQ(Utils::FileMD5(Wide(Target())), md5);
 }
@@ -296,9 +296,7 @@ TEST_F(CMTCurlDownloaderTest, LyingLengthsEndInTheirEvents) {
     };
     const std::vector<Case> cases = {
         // Half the length: one range, a short file that the digest rejects.
-        {"10485761",
-         {DL_CODE_START, DL_CODE_ERROR, DL_CODE_RETRY, DL_CODE_START, DL_CODE_ERROR, DL_CODE_FAIL},
-         0.0},
+        {"10485761", {DL_CODE_START, DL_CODE_ERROR, DL_CODE_RETRY, DL_CODE_START, DL_CODE_ERROR, DL_CODE_FAIL}, 0.0},
         // Twice the length: the second range lies past the end of the file.
         {"41943044", {DL_CODE_START, DL_CODE_RETRY, DL_CODE_START, DL_CODE_FAIL}, CURLE_HTTP_RETURNED_ERROR},
     };

@@ -160,8 +160,8 @@ TEST_F(CWinDownloaderTest, EmptyPathFailsAtOnce) {
 
 TEST_F(CWinDownloaderTest, DestructionAbortsAndJoins) {
     ServePackage(4 * 1048576);
-    auto downloader = std::make_unique<CWinDownloader>(events.Callback(), Wide(PackageUrl("rate=100000")),
-                                                       Wide(Target()));
+    auto downloader =
+        std::make_unique<CWinDownloader>(events.Callback(), Wide(PackageUrl("rate=100000")), Wide(Target()));
     DestroyWhileRunning(downloader, std::chrono::milliseconds(1000));
     for (const auto& e : events.Events()) EXPECT_FALSE(IsTerminal(e.code)) << events.Dump();
     EXPECT_FALSE(Exists(Target()));

@@ -94,12 +94,14 @@ TEST_F(CurlClientTest, RetryAfterFailureSkipsProbesAndResumes) {
         std::string faults;
         int32_t firstResult;
     };
-    for (const Case& c : {Case{"drop=700000&times=1", CURLE_PARTIAL_FILE}, Case{"get_status=503&times=1", CURLE_HTTP_RETURNED_ERROR}}) {
+    for (const Case& c :
+         {Case{"drop=700000&times=1", CURLE_PARTIAL_FILE}, Case{"get_status=503&times=1", CURLE_HTTP_RETURNED_ERROR}}) {
         SCOPED_TRACE(c.faults);
         std::filesystem::remove(Target());
         auto client = Client(PackageUrl(c.faults));
         EXPECT_EQ(client->Start(), c.firstResult);
-        const size_t saved = std::filesystem::exists(Target() + ".part") ? std::filesystem::file_size(Target() + ".part") : 0;
+        const size_t saved =
+            std::filesystem::exists(Target() + ".part") ? std::filesystem::file_size(Target() + ".part") : 0;
         server->ClearLog();
         ASSERT_EQ(client->Start(), 0);
         const auto requests = server->Requests();
@@ -135,7 +137,7 @@ TEST_F(CurlClientTest, LengthQueriesReportBadStatusesTheirOwnWay) {
     };
     const double length = 1048576.0 * 2;
     for (const Case& c : {Case{200, length, false}, Case{302, length, false}, Case{400, -1.0, false},
-                         Case{404, -1.0, true}, Case{500, -1.0, true}}) {
+                          Case{404, -1.0, true}, Case{500, -1.0, true}}) {
         SCOPED_TRACE(c.status);
         auto client = Client(PackageUrl());
         const std::string url = PackageUrl("head_status=" + std::to_string(c.status));
@@ -154,7 +156,8 @@ TEST_F(CurlClientTest, LengthQueriesReportBadStatusesTheirOwnWay) {
             EXPECT_EQ(r.ab, L"IN");
         }
         if (handleReported) {
-            EXPECT_EQ(reports.Reports()[before].reason, L"1.获取文件大小的状态码为=" + std::to_wstring(c.status) + L"；");
+            EXPECT_EQ(reports.Reports()[before].reason,
+                      L"1.获取文件大小的状态码为=" + std::to_wstring(c.status) + L"；");
         }
     }
 }
@@ -261,7 +264,8 @@ TEST(CurlOptions, TheFirstFailingOptionGivesTheCode) {
     };
     const std::vector<Case> cases = {
         {"all good", {{CURLOPT_MAXREDIRS, 5L}, {CURLOPT_LOW_SPEED_TIME, 9L}}, CURLE_OK},
-        {"bad argument first", {{CURLOPT_MAXREDIRS, 5L}, {CURLOPT_MAXREDIRS, -2L}, {unknown, 1L}},
+        {"bad argument first",
+         {{CURLOPT_MAXREDIRS, 5L}, {CURLOPT_MAXREDIRS, -2L}, {unknown, 1L}},
          CURLE_BAD_FUNCTION_ARGUMENT},
         {"unknown option first", {{unknown, 1L}, {CURLOPT_MAXREDIRS, -2L}}, CURLE_UNKNOWN_OPTION},
     };

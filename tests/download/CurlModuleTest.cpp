@@ -46,8 +46,7 @@ TEST_F(CurlModuleTest, ProbeFindsTheFinalAddressLengthAndStatus) {
          server->Url("/r/2" + finalPath), 302, true, 0, 1},
         {"refusing status", PackageUrl("head_status=404"), true, false, CURLE_OK, PackageUrl("head_status=404"), 404,
          false, size, 1},
-        {"no length sent", PackageUrl("nolength=1"), true, false, CURLE_OK, PackageUrl("nolength=1"), 200, true, -1,
-         1},
+        {"no length sent", PackageUrl("nolength=1"), true, false, CURLE_OK, PackageUrl("nolength=1"), 200, true, -1, 1},
         {"nothing listening", "http://127.0.0.1:1/pkg.bin", true, false, CURLE_COULDNT_CONNECT,
          "http://127.0.0.1:1/pkg.bin", 0, false, -1, 0},
         {"cancelled at a silent server", PackageUrl("silent=1"), true, true, CURLE_ABORTED_BY_CALLBACK,
@@ -85,9 +84,9 @@ TEST(ProgressThrottle, LetsOneReportThroughPerSecondOfTheClock) {
         bool due;
     };
     const std::vector<Step> steps = {
-        {1000, true}, {1000, false}, {1001, true}, {1001, false},
-        {1003, true},                 // seconds without a report do not add up
-        {990, false}, {1003, false},  // a clock set back stays silent until it passes the last report
+        {1000, true},  {1000, false}, {1001, true},
+        {1001, false}, {1003, true},   // seconds without a report do not add up
+        {990, false},  {1003, false},  // a clock set back stays silent until it passes the last report
         {1004, true},
     };
     download::ProgressThrottle throttle;

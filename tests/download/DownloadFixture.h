@@ -19,9 +19,7 @@ namespace dltest {
 
 // UTF-8 text as a path. Paths that may hold more than ASCII go through it:
 // the Windows library reads a plain narrow string in the ANSI code page.
-inline std::filesystem::path Path(const std::string& utf8) {
-    return testenv::Utf8Path(utf8);
-}
+inline std::filesystem::path Path(const std::string& utf8) { return testenv::Utf8Path(utf8); }
 
 inline std::string ReadFile(const std::string& path) {
     std::ifstream in(Path(path), std::ios::binary);

@@ -241,7 +241,12 @@ TEST(DigestVerdict, WhatCountsAsAMatch) {
     };
     const std::vector<Case> cases = {
         {"same digest", md5, md5, true, {}, true},
-        {"upper-case address", "0123456789ABCDEF0123456789ABCDEF", md5, false, {{DL_CODE_ERROR, 0.0, L"mismatch"}}, true},
+        {"upper-case address",
+         "0123456789ABCDEF0123456789ABCDEF",
+         md5,
+         false,
+         {{DL_CODE_ERROR, 0.0, L"mismatch"}},
+         true},
         {"file digest unknown", md5, "", true, {}, true},
         {"no digest in the address", "software", md5, true, {{DL_CODE_ERROR, 0.0, L"no digest"}}, false},
         {"31 characters", md5.substr(1), md5, true, {{DL_CODE_ERROR, 0.0, L"no digest"}}, false},
@@ -276,8 +281,8 @@ class RetryPauseTest : public FaultServerFixture {};
 TEST_F(RetryPauseTest, DestructionDuringThePauseIsPrompt) {
     ServePackage(1048576);
     EventRecorder events;
-    auto downloader = std::make_unique<CWinDownloader>(events.Callback(), Wide(PackageUrl("get_status=500")),
-                                                       Wide(Target()));
+    auto downloader =
+        std::make_unique<CWinDownloader>(events.Callback(), Wide(PackageUrl("get_status=500")), Wide(Target()));
     downloader->Start();
     for (int i = 0; i < 1000 && CountMethod(server->Requests(), "GET") == 0; ++i) std::this_thread::sleep_for(10ms);
     ASSERT_EQ(CountMethod(server->Requests(), "GET"), 1);

@@ -48,7 +48,8 @@ protected:
     }
 
     static size_t Count(const std::vector<Event>& events, int32_t code) {
-        return static_cast<size_t>(std::count_if(events.begin(), events.end(), [&](const Event& e) { return e.code == code; }));
+        return static_cast<size_t>(
+            std::count_if(events.begin(), events.end(), [&](const Event& e) { return e.code == code; }));
     }
 
     TempDir m_dir{"demo"};

@@ -20,10 +20,11 @@ TEST_F(DemoPackageTest, InstallsRunsAndUninstallsCompletely) {
     EXPECT_EQ(events.back(), (Event{2003, 0.0, L""})) << Describe(events);
     const std::string exe = Join(folder, "ZXZaduvEzerirsion.exe");
     const std::string uninstaller = Join(folder, "uninst.ep");
-    for (const Event& expected : {Event{3000, 0.0, Wide(folder)}, Event{3001, 0.0, Wide(exe)},
-                                  Event{3002, 0.0, Wide(uninstaller)}, Event{3003, 0.0, Wide(uninstaller)},
-                                  Event{3005, 2.0, L""}})
-        EXPECT_NE(std::find(events.begin(), events.end(), expected), events.end()) << expected << "\n" << Describe(events);
+    for (const Event& expected :
+         {Event{3000, 0.0, Wide(folder)}, Event{3001, 0.0, Wide(exe)}, Event{3002, 0.0, Wide(uninstaller)},
+          Event{3003, 0.0, Wide(uninstaller)}, Event{3005, 2.0, L""}})
+        EXPECT_NE(std::find(events.begin(), events.end(), expected), events.end()) << expected << "\n"
+                                                                                   << Describe(events);
     double last = -1;
     for (const Event& e : events)
         if (e.code == 2002) {
@@ -121,14 +122,13 @@ TEST_P(DemoUninstallModes, OutcomeAsTheRunnerSeesIt) {
     EXPECT_EQ(Exists(Join(folder, "ZXZaduvEzerirsion.exe")), !c.removed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, DemoUninstallModes,
-    testing::Values(UninstallModeCase{"fail", {5005, 0.0, L"安装包卸载失败"}, false},
-                    UninstallModeCase{"error", {5005, 0.0, L"卸载被拒绝"}, false},
-                    UninstallModeCase{"crash", {5003, 1.0, L""}, true},
-                    UninstallModeCase{"garbage", {5003, 0.0, L""}, true},
-                    UninstallModeCase{"linger", {5003, 0.0, L""}, true}),
-    [](const auto& info) { return std::string(info.param.mode); });
+INSTANTIATE_TEST_SUITE_P(Modes, DemoUninstallModes,
+                         testing::Values(UninstallModeCase{"fail", {5005, 0.0, L"安装包卸载失败"}, false},
+                                         UninstallModeCase{"error", {5005, 0.0, L"卸载被拒绝"}, false},
+                                         UninstallModeCase{"crash", {5003, 1.0, L""}, true},
+                                         UninstallModeCase{"garbage", {5003, 0.0, L""}, true},
+                                         UninstallModeCase{"linger", {5003, 0.0, L""}, true}),
+                         [](const auto& info) { return std::string(info.param.mode); });
 
 TEST_F(DemoPackageTest, UninstallerOfAFolderWithoutRecords) {
     fs::create_directories(Path(m_dir / "empty"));

@@ -13,7 +13,8 @@ namespace {
 
 // Index of the first line that starts with `code` and a tab (the size when none).
 size_t IndexOf(const std::vector<std::string>& lines, const std::string& code) {
-    const auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(code + "\t", 0) == 0; });
+    const auto it =
+        std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(code + "\t", 0) == 0; });
     return static_cast<size_t>(it - lines.begin());
 }
 
@@ -26,7 +27,8 @@ TEST_F(EngineCliTest, InstallsIntoAChineseFolderAndUpdatesThroughItsUninstaller)
     EXPECT_EQ(run.lines.front(), "1001\t1\t");
     EXPECT_EQ(run.lines.back(), "2003\t0\t");
     EXPECT_LT(IndexOf(run.lines, "1003"), IndexOf(run.lines, "2001")) << Joined(run.lines);
-    EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), "3000\t0\t" + folder), run.lines.end()) << Joined(run.lines);
+    EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), "3000\t0\t" + folder), run.lines.end())
+        << Joined(run.lines);
     EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), "2002\t0.05\t"), run.lines.end());
     for (const char* name : {"ZXZaduvEzerirsion.exe", "uninst.ep", "resources.dat"})
         EXPECT_TRUE(Exists(Join(folder, name))) << name;
@@ -67,14 +69,15 @@ TEST_F(EngineCliTest, FailuresExitWithOne) {
     EXPECT_EQ(run.lines.back(), "2004\t0\t安装包安装失败");
 
     WriteFile(m_dir / "uninst.ep", "not a program");
-    run = RunCli(L"--url " + Wide(m_server.Url()) + L" --dir " + Wide(folder) + L" --uninstaller " + Wide(m_dir / "uninst.ep"));
+    run = RunCli(L"--url " + Wide(m_server.Url()) + L" --dir " + Wide(folder) + L" --uninstaller " +
+                 Wide(m_dir / "uninst.ep"));
     EXPECT_EQ(run.exitCode, 1u);
     EXPECT_EQ(run.lines, (std::vector<std::string>{"5002\t0\t", "5004\t2\t"}));
 }
 
 TEST_F(EngineCliTest, UsageErrors) {
-    for (const wchar_t* args : {L"", L"--url http://127.0.0.1/", L"--url u --dir d --type x", L"--url u --dir d --desktop yes",
-                                L"--url u --dir d --bogus 1"}) {
+    for (const wchar_t* args : {L"", L"--url http://127.0.0.1/", L"--url u --dir d --type x",
+                                L"--url u --dir d --desktop yes", L"--url u --dir d --bogus 1"}) {
         const CliRun run = RunCli(args);
         EXPECT_EQ(run.exitCode, 2u) << Narrow(args);
         EXPECT_TRUE(run.lines.empty());

@@ -39,7 +39,8 @@ size_t IndexOf(const std::vector<Event>& events, int32_t code) {
 }
 
 size_t Count(const std::vector<Event>& events, int32_t code) {
-    return static_cast<size_t>(std::count_if(events.begin(), events.end(), [&](const Event& e) { return e.code == code; }));
+    return static_cast<size_t>(
+        std::count_if(events.begin(), events.end(), [&](const Event& e) { return e.code == code; }));
 }
 
 class OrchestratorTest : public testing::Test {
@@ -128,7 +129,8 @@ TEST_F(OrchestratorTest, PreviousVersionIsUninstalledFirst) {
 
     const auto lines = trace.Lines();
     auto logged = [&](const std::wstring& what) {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::wstring& l) { return l.find(what) != std::wstring::npos; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::wstring& l) { return l.find(what) != std::wstring::npos; });
     };
     EXPECT_TRUE(logged(L"(CDownloadInstaller::Start)<"));
     EXPECT_TRUE(logged(L"DL_TYPE=1\r\n"));
@@ -205,7 +207,8 @@ TEST_F(OrchestratorTest, DestroyedDuringADownload) {
     engine->SetParams({Wide(server.Url()), L"", L"", Wide(m_dir / "interrupted"), false, false, false, false});
     engine->Start();
     ASSERT_TRUE(recorder.WaitForAny({1002}, std::chrono::seconds(30))) << Describe(recorder.Events());
-    EXPECT_TRUE(FinishesWithin(std::chrono::seconds(20), [&] { engine.reset(); }, [] {}))
+    EXPECT_TRUE(FinishesWithin(
+        std::chrono::seconds(20), [&] { engine.reset(); }, [] {}))
         << "destruction did not cancel the download";
     const auto events = recorder.Events();
     EXPECT_EQ(Count(events, 1003) + Count(events, 2001), 0u) << Describe(events);

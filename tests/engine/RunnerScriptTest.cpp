@@ -74,7 +74,8 @@ protected:
         auto runner = std::make_unique<CInstaller>(recorder.Callback(), packageArg, std::move(installDir));
         runner->Start();
         m_commandLine = runner->BuildCommandLine();
-        EXPECT_TRUE(FinishesWithin(60s, [&] { runner.reset(); }, [&] { KillRecordedProcesses(); }))
+        EXPECT_TRUE(FinishesWithin(
+            60s, [&] { runner.reset(); }, [&] { KillRecordedProcesses(); }))
             << "the runner did not finish\n"
             << Describe(recorder.Events());
         return recorder.Events();
@@ -89,7 +90,8 @@ protected:
         EventRecorder recorder;
         auto runner = std::make_unique<CUnInstaller>(recorder.Callback(), program, installDir);
         runner->Start();
-        EXPECT_TRUE(FinishesWithin(60s, [&] { runner.reset(); }, [&] { KillRecordedProcesses(); }))
+        EXPECT_TRUE(FinishesWithin(
+            60s, [&] { runner.reset(); }, [&] { KillRecordedProcesses(); }))
             << "the runner did not finish\n"
             << Describe(recorder.Events());
         return recorder.Events();
@@ -110,7 +112,8 @@ protected:
     }
 
     static size_t Count(const std::vector<Event>& events, int32_t code) {
-        return static_cast<size_t>(std::count_if(events.begin(), events.end(), [&](const Event& e) { return e.code == code; }));
+        return static_cast<size_t>(
+            std::count_if(events.begin(), events.end(), [&](const Event& e) { return e.code == code; }));
     }
 
     TempDir m_dir{"runner"};
@@ -125,8 +128,8 @@ TEST_F(RunnerScriptTest, EndWithoutAnOutcomeIsASuccessWhateverTheExitOrCrash) {
     // Windows) before any outcome line makes it a failure.
     for (const char* script : {"exit 0", "exit 3", "sleep 600", "sleep 300\ncrash"}) {
         const auto events = Install(script);
-        EXPECT_EQ(events, (std::vector<Event>{{2001, 0, L""}, {2002, 0, L""}, {2003, 1.0, L""}}))
-            << script << "\n" << Describe(events);
+        EXPECT_EQ(events, (std::vector<Event>{{2001, 0, L""}, {2002, 0, L""}, {2003, 1.0, L""}})) << script << "\n"
+                                                                                                  << Describe(events);
     }
 }
 
@@ -143,7 +146,8 @@ TEST_F(RunnerScriptTest, SuccessLineThenKeepsRunning) {
 TEST_F(RunnerScriptTest, ChattyPackageAfterOutcomeIsDrained) {
     // 4 MiB after the outcome: without draining, the package blocks on a
     // full pipe and the runner waits for it forever.
-    const auto events = Install(PidStep() + "out State=Success\\n\nsleep 800\nfill 4194304 n\ntouch " + (m_dir / "ended"));
+    const auto events =
+        Install(PidStep() + "out State=Success\\n\nsleep 800\nfill 4194304 n\ntouch " + (m_dir / "ended"));
     EXPECT_EQ(Count(events, 2003), 1u) << Describe(events);
     EXPECT_TRUE(Exists(m_dir / "ended"));
 }
@@ -190,10 +194,10 @@ TEST_F(RunnerScriptTest, PackageSeesItsSwitchesAcrossSpacesAndChinese) {
     for (const Event& e : recorder.Events())
         if (e.code == 3009) args.push_back(e.text);
     // "/D=" comes unquoted and last: its space splits it.
-    EXPECT_EQ(args, (std::vector<std::wstring>{L"/S", L"-console=show", L"-version=1.0.0", L"-adminact=true",
-                                               L"-authorizationact=false", L"-dsc=true", L"-ssc=false",
-                                               L"-channel=demo", L"-instdir=" + target,
-                                               L"/D=" + Wide(m_dir / "目标"), L"文件夹"}))
+    EXPECT_EQ(args,
+              (std::vector<std::wstring>{L"/S", L"-console=show", L"-version=1.0.0", L"-adminact=true",
+                                         L"-authorizationact=false", L"-dsc=true", L"-ssc=false", L"-channel=demo",
+                                         L"-instdir=" + target, L"/D=" + Wide(m_dir / "目标"), L"文件夹"}))
         << Describe(recorder.Events());
 }
 
@@ -223,11 +227,13 @@ TEST_F(RunnerScriptTest, FailAndErrorOutcomes) {
 
 TEST_F(RunnerScriptTest, BinaryJunkAndHugeLinesDoNotDerail) {
     // The long line goes out in one write so that its first block starts with the key.
-    const auto events = Install("junk 20000\nsleep 500\nfill 102400 m \\nMessage=\nsleep 200\n"
-                                "out \\nInstPath=/after/junk\\n\nsleep 200\nout State=Success\\n\nsleep 800");
+    const auto events = Install(
+        "junk 20000\nsleep 500\nfill 102400 m \\nMessage=\nsleep 200\n"
+        "out \\nInstPath=/after/junk\\n\nsleep 200\nout State=Success\\n\nsleep 800");
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), (Event{2003, 0.0, L""})) << Describe(events);
-    const auto message = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.code == 3009 && e.text.size() > 100; });
+    const auto message = std::find_if(events.begin(), events.end(),
+                                      [](const Event& e) { return e.code == 3009 && e.text.size() > 100; });
     ASSERT_NE(message, events.end());
     EXPECT_EQ(message->text, std::wstring(771, L'm'));
     EXPECT_NE(std::find(events.begin(), events.end(), Event{3000, 0.0, L"/after/junk"}), events.end());
@@ -287,7 +293,8 @@ TEST_F(RunnerScriptTest, ProgramThatCannotStart) {
     fs::permissions(Path(junk), fs::perms::owner_all);
     for (const std::string& p : {m_dir / "missing.exe", junk, m_dir.path()}) {
         const auto events = InstallProgram(L"\"" + Wide(p) + L"\"", L"");
-        EXPECT_EQ(events, (std::vector<Event>{{2001, 0, L""}, {2002, 0, L""}, {2004, 2.0, L""}})) << p << "\n" << Describe(events);
+        EXPECT_EQ(events, (std::vector<Event>{{2001, 0, L""}, {2002, 0, L""}, {2004, 2.0, L""}})) << p << "\n"
+                                                                                                  << Describe(events);
     }
 }
 
@@ -307,7 +314,8 @@ TEST_F(RunnerScriptTest, UninstallerMissing) {
 
 TEST_F(RunnerScriptTest, UninstallerThatCannotStart) {
     WriteFile(m_dir / "uninst.exe", "not a program");
-    EXPECT_EQ(UninstallProgram(Wide(m_dir / "uninst.exe"), L"/x"), (std::vector<Event>{{5002, 0.0, L""}, {5004, 2.0, L""}}));
+    EXPECT_EQ(UninstallProgram(Wide(m_dir / "uninst.exe"), L"/x"),
+              (std::vector<Event>{{5002, 0.0, L""}, {5004, 2.0, L""}}));
 }
 
 TEST_F(RunnerScriptTest, UninstallerThatEndsSilentlyOrCrashesIsASuccess) {
@@ -317,13 +325,15 @@ TEST_F(RunnerScriptTest, UninstallerThatEndsSilentlyOrCrashesIsASuccess) {
 
 TEST_F(RunnerScriptTest, UninstallerFailStateKeepsBeingRead) {
     const auto events = Uninstall("out Progress=0.5\\nState=Fail\\r\\n\nsleep 800\nout Progress=0.9\\n\nsleep 800");
-    EXPECT_EQ(events, (std::vector<Event>{{5002, 0.0, L""}, {5002, 0.5, L""}, {5005, 0.0, L"安装包卸载失败"}, {5002, 0.9, L""}}))
+    EXPECT_EQ(events, (std::vector<Event>{
+                          {5002, 0.0, L""}, {5002, 0.5, L""}, {5005, 0.0, L"安装包卸载失败"}, {5002, 0.9, L""}}))
         << Describe(events);
 }
 
 TEST_F(RunnerScriptTest, UninstallerSuccessThenMoreEvents) {
     const auto events = Uninstall("out State=Success\\n\nsleep 800\nout Error=late\\n\nsleep 800");
-    EXPECT_EQ(events, (std::vector<Event>{{5002, 0.0, L""}, {5003, 0.0, L""}, {5005, 0.0, L"late"}})) << Describe(events);
+    EXPECT_EQ(events, (std::vector<Event>{{5002, 0.0, L""}, {5003, 0.0, L""}, {5005, 0.0, L"late"}}))
+        << Describe(events);
 }
 
 TEST_F(RunnerScriptTest, UninstallerIgnoresGbk) {

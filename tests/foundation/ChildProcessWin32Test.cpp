@@ -14,8 +14,7 @@ TEST(ChildProcess, ExitCodesKeepAllTheirBits) {
         Utils::ChildProcess child;
         child.Launch(L"\"" ZX_TEST_CHILD_PATH "\" lines " + std::wstring(c.code));
         char buf[256];
-        while (child.ReadStdout(buf, sizeof buf) > 0) {
-        }
+        while (child.ReadStdout(buf, sizeof buf) > 0) {}
         EXPECT_EQ(child.Wait(), c.expected) << c.expected;
     }
 }

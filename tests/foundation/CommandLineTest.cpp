@@ -18,11 +18,11 @@ TEST(CommandLineSplit, FollowsTheWindowsRules) {
         {L"prog  \t a", {L"prog", L"a"}},
         {L"\"C:\\Program Files\\x.exe\" -k=v", {L"C:\\Program Files\\x.exe", L"-k=v"}},
         {L"prog \"a b\" c", {L"prog", L"a b", L"c"}},
-        {L"prog a\\\\b", {L"prog", L"a\\\\b"}},          // backslashes not before a quote are literal
-        {L"prog a\\\"b", {L"prog", L"a\"b"}},             // 1 backslash + quote: literal quote
-        {L"prog a\\\\\"b c\"", {L"prog", L"a\\b c"}},     // 2 backslashes + quote: one backslash, quote toggles
-        {L"prog a\\\\\\\"b", {L"prog", L"a\\\"b"}},       // 3 backslashes + quote
-        {L"prog \"a\"\"b\"", {L"prog", L"a\"b"}},         // doubled quote inside quotes
+        {L"prog a\\\\b", {L"prog", L"a\\\\b"}},        // backslashes not before a quote are literal
+        {L"prog a\\\"b", {L"prog", L"a\"b"}},          // 1 backslash + quote: literal quote
+        {L"prog a\\\\\"b c\"", {L"prog", L"a\\b c"}},  // 2 backslashes + quote: one backslash, quote toggles
+        {L"prog a\\\\\\\"b", {L"prog", L"a\\\"b"}},    // 3 backslashes + quote
+        {L"prog \"a\"\"b\"", {L"prog", L"a\"b"}},      // doubled quote inside quotes
         {L"prog \"unbalanced arg", {L"prog", L"unbalanced arg"}},
         {L"prog \"\"", {L"prog", L""}},
         {L"prog -downloadurl=http://h/x?a=1&b=2", {L"prog", L"-downloadurl=http://h/x?a=1&b=2"}},

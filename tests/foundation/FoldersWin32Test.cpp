@@ -54,15 +54,17 @@ TEST(PathHelpers, SameFolderAndJoining) {
         const wchar_t* a;
         const wchar_t* b;
         bool same;
-    } cases[] = {
-        {L"C:\\opt\\a", L"C:\\opt\\a\\", true},
-        {L"C:\\opt\\a", L"C:/opt/a", true},  // "/" is a separator too
-        {L"C:\\opt\\a\\.\\b\\..", L"C:\\opt\\a", true},
-        {L"C:\\opt\\a", L"c:\\OPT\\A", true},  // names do not differ by case
-        {L"C:\\opt\\a", L"C:\\opt\\ab", false},
-        {L"C:\\opt\\a", L"D:\\opt\\a", false},
-        {L"", L"", false},
-    };
+    } cases
+        [] =
+            {
+                {L"C:\\opt\\a", L"C:\\opt\\a\\", true},
+                {L"C:\\opt\\a", L"C:/opt/a", true},  // "/" is a separator too
+                {L"C:\\opt\\a\\.\\b\\..", L"C:\\opt\\a", true},
+                {L"C:\\opt\\a", L"c:\\OPT\\A", true},  // names do not differ by case
+                {L"C:\\opt\\a", L"C:\\opt\\ab", false},
+                {L"C:\\opt\\a", L"D:\\opt\\a", false},
+                {L"", L"", false},
+            };
     for (const auto& c : cases) EXPECT_EQ(platform::PathsNameSameFolder(c.a, c.b), c.same) << c.a << L" / " << c.b;
     EXPECT_EQ(platform::PathCombine(L"C:\\opt", L"x"), L"C:\\opt\\x");
     EXPECT_EQ(platform::PathCombine(L"C:\\opt\\", L"x"), L"C:\\opt\\x");

@@ -62,8 +62,8 @@ TEST_F(IniFile, SurvivesMalformedFiles) {
     std::string junk;
     for (int i = 0; i < 70000; ++i) junk.push_back(static_cast<char>((i * 7919) & 0xFF));
     const std::string hugeLine = "[s]\nk=" + std::string(3 << 20, 'v') + "\n";
-    for (const std::string& content : {junk, hugeLine, std::string("k=v\nno section at all\n"),
-                                       std::string("[s"), std::string("=\n[]\n=x\n")}) {
+    for (const std::string& content :
+         {junk, hugeLine, std::string("k=v\nno section at all\n"), std::string("[s"), std::string("=\n[]\n=x\n")}) {
         const std::wstring ini = Write(content);
         const std::wstring v = GetPrivateProfileString(L"s", L"k", L"d", 260, ini);
         EXPECT_LE(v.size(), 259u);
@@ -94,10 +94,10 @@ TEST_F(IniFile, WriteKeepsTheRestOfTheFile) {
     for (const auto& c : cases)
         EXPECT_EQ(GetPrivateProfileString(c.section, c.key, L"<none>", 260, ini), c.expected) << c.key;
     const std::string text = ReadFile(ini);
-    EXPECT_EQ(text.rfind("; keep me", 0), 0u);                  // the comment stays, first
-    EXPECT_EQ(text.find("y=2\n"), std::string::npos);           // the value was replaced,
-    EXPECT_EQ(text.find("Y=2\n"), std::string::npos);           // not added beside the old one
-    EXPECT_LT(text.find("[A]"), text.find("new=n"));              // new keys join their section
+    EXPECT_EQ(text.rfind("; keep me", 0), 0u);         // the comment stays, first
+    EXPECT_EQ(text.find("y=2\n"), std::string::npos);  // the value was replaced,
+    EXPECT_EQ(text.find("Y=2\n"), std::string::npos);  // not added beside the old one
+    EXPECT_LT(text.find("[A]"), text.find("new=n"));   // new keys join their section
     EXPECT_LT(text.find("new=n"), text.find("[B]"));
     EXPECT_EQ(EntriesIn(root), entries);  // no temporary files are left beside it
 }

@@ -68,8 +68,8 @@ TEST_F(Records, ProductSettingsAndTheAnalyticsFile) {
     EXPECT_TRUE(std::regex_match(firstId, std::regex("[0-9A-Fa-f]{32}")));
     const fs::path analytics = root / "appdata" / "TarvoData" / "ZXZaduvEzerir" / "TVAnalytics.ini";
     EXPECT_EQ(Ini(set, L"Install", L"TVAnalyticsIni"), U8(analytics));
-    EXPECT_TRUE(std::regex_match(Ini(analytics, L"Init", L"UpdateTime"),
-                                 std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
+    EXPECT_TRUE(
+        std::regex_match(Ini(analytics, L"Init", L"UpdateTime"), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
     app::WriteProductSettings(W(dir));
     EXPECT_NE(Ini(set, L"Install", L"DeviceID"), firstId);
 }

@@ -58,7 +58,8 @@ TEST_F(Config, IniLayer) {
              EXPECT_EQ(c.DlAppVersion, L"2.0");
              EXPECT_EQ(c.InstCmd, L"-x");
          }},
-        {"[Other]\nDownloadType=9\n", [](auto& c) {
+        {"[Other]\nDownloadType=9\n",
+         [](auto& c) {
              EXPECT_EQ(c.DownloadType, 1);
              EXPECT_TRUE(c.IsCheckNet);  // the file exists, so the key defaults apply
          }},
@@ -86,8 +87,10 @@ TEST_F(Config, CommandLineLayer) {
         {L"setup.exe -downloadtype=abc", [](auto& c) { EXPECT_EQ(c.DownloadType, 0); }},
         {L"setup.exe -downloadtype=3", [](auto& c) { EXPECT_EQ(c.DownloadType, 3); }},
         {L"setup.exe -downloadtype=99999999999", [](auto& c) { EXPECT_EQ(c.DownloadType, 0); }},
-        {L"setup.exe -downloadurl=http://h/f?a=1&b=2", [](auto& c) { EXPECT_EQ(c.DownloadUrl, L"http://h/f?a=1&b=2"); }},
-        {L"setup.exe -downloadurl=http://h/${ROUTE}", [](auto& c) { EXPECT_EQ(c.DownloadUrl, L"http://h/download_silent"); }},
+        {L"setup.exe -downloadurl=http://h/f?a=1&b=2",
+         [](auto& c) { EXPECT_EQ(c.DownloadUrl, L"http://h/f?a=1&b=2"); }},
+        {L"setup.exe -downloadurl=http://h/${ROUTE}",
+         [](auto& c) { EXPECT_EQ(c.DownloadUrl, L"http://h/download_silent"); }},
         {L"setup.exe -instcmd=first -instcmd=second", [](auto& c) { EXPECT_EQ(c.InstCmd, L"first"); }},
         {L"setup.exe -ischecknet", [](auto& c) { EXPECT_FALSE(c.IsCheckNet); }},
         {L"setup.exe -ischecknet=true", [](auto& c) { EXPECT_TRUE(c.IsCheckNet); }},

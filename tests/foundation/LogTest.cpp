@@ -56,7 +56,7 @@ TEST(Format, TranslatesWindowsWideFormats) {
         const wchar_t* out;
     } cases[] = {
         {L"%s", L"%ls"}, {L"%-10s|%S", L"%-10ls|%s"}, {L"%%s", L"%%s"}, {L"%d %5.2f %c", L"%d %5.2f %lc"},
-        {L"%hs", L"%s"}, {L"%I64d", L"%lld"}, {L"%ls", L"%ls"},
+        {L"%hs", L"%s"}, {L"%I64d", L"%lld"},         {L"%ls", L"%ls"},
     };
     for (const auto& c : cases) EXPECT_EQ(Utils::PortableFormat(c.in), c.out) << c.in;
     EXPECT_EQ(Utils::FormatString(L"%s|%S|%d", L"宽", "narrow", 5), L"宽|narrow|5");
@@ -67,9 +67,9 @@ TEST(Format, QualifiedFunctionNames) {
     EXPECT_EQ(Utils::QualifiedFunctionName("void Utils::Thread::CallBack(void*)"), L"Utils::Thread::CallBack");
     EXPECT_EQ(Utils::QualifiedFunctionName("static std::vector<int> A::B::f(const std::map<int, int>&) const"),
               L"A::B::f");
-    EXPECT_EQ(Utils::QualifiedFunctionName(
-                  "CDownloadInstaller::Start()::<lambda(int32_t, double, const std::wstring&)>"),
-              L"CDownloadInstaller::Start::lambda");
+    EXPECT_EQ(
+        Utils::QualifiedFunctionName("CDownloadInstaller::Start()::<lambda(int32_t, double, const std::wstring&)>"),
+        L"CDownloadInstaller::Start::lambda");
 }
 
 }  // namespace

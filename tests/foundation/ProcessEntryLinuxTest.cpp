@@ -28,9 +28,9 @@ TEST_F(InstallerGuard, IsALockOnItsRuntimeFile) {
     // ends with its input when the holder object goes.)
     platform::ChildProcess holder;
     int error = 0;
-    ASSERT_TRUE(holder.Start(L"/usr/bin/flock -n -o \"" + W(root / "runtime/A2E224EA21B7DB14_Installer_ZXZaduvEzerir.lock") +
-                                 L"\" cat",
-                             error));
+    ASSERT_TRUE(holder.Start(
+        L"/usr/bin/flock -n -o \"" + W(root / "runtime/A2E224EA21B7DB14_Installer_ZXZaduvEzerir.lock") + L"\" cat",
+        error));
     for (int i = 0; i < 100 && RunToEnd(L"\"" ZX_INSTALLER_PATH "\"") != 255u; ++i) ::usleep(20000);
     EXPECT_EQ(RunToEnd(L"\"" ZX_INSTALLER_PATH "\""), 255u);
     KillProcess(holder.pid());
@@ -66,8 +66,8 @@ TEST(CrashFilter, RunsTheFilterAndStillDiesByTheSignal) {
     struct Case {
         const wchar_t* how;
         uint32_t exit;
-    } cases[] = {{L"segv", 128 + SIGSEGV}, {L"abort", 128 + SIGABRT}, {L"fpe", 128 + SIGFPE},
-                 {L"divide", 128 + SIGFPE}};
+    } cases[] = {
+        {L"segv", 128 + SIGSEGV}, {L"abort", 128 + SIGABRT}, {L"fpe", 128 + SIGFPE}, {L"divide", 128 + SIGFPE}};
     for (const auto& c : cases) {
         const CrashRun run = RunCrashChild(c.how);
         EXPECT_EQ(run.exit, c.exit) << c.how << "\n" << run.errors;

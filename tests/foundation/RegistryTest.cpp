@@ -85,8 +85,8 @@ TEST_F(Registry, ValuesAndSubkeysOfSimilarNamesKeepTheirOwnContents) {
     int n = 0;
     for (const auto& c : cases) {
         for (const bool valueFirst : {true, false}) {
-            SCOPED_TRACE(testing::Message() << platform::WideToUtf8(c.value) << " / "
-                                            << platform::WideToUtf8(c.subkey) << (valueFirst ? " value first" : ""));
+            SCOPED_TRACE(testing::Message() << platform::WideToUtf8(c.value) << " / " << platform::WideToUtf8(c.subkey)
+                                            << (valueFirst ? " value first" : ""));
             const std::wstring parent = L"Software\\Pairs\\" + std::to_wstring(n++);
             const std::wstring child = parent + L"\\" + c.subkey;
             const auto writeValue = [&] { return platform::WriteUserValue(parent, c.value, text(L"outer")); };
@@ -117,8 +117,13 @@ TEST_F(Registry, NamesThatFileNamesCannotCarryStayDistinct) {
     const std::wstring key = L"Software\\Names";
     ASSERT_TRUE(platform::CreateUserKey(key));
     const std::vector<std::wstring> names = {
-        L"", std::wstring(1, L'\0'), L"%00", L"%", L"a/b", L"a%2Fb", L".", L"..", L"%2E", L"x", L"x.val",
-        L"x%2Eval", L"\n", L"值.名",
+        L"",      std::wstring(1, L'\0'),
+        L"%00",   L"%",
+        L"a/b",   L"a%2Fb",
+        L".",     L"..",
+        L"%2E",   L"x",
+        L"x.val", L"x%2Eval",
+        L"\n",    L"值.名",
     };
     for (size_t i = 0; i < names.size(); ++i) {
         ASSERT_TRUE(platform::WriteUserValue(key, names[i], {platform::kRegDword, {static_cast<uint8_t>(i)}}))

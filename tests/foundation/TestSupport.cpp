@@ -3,7 +3,6 @@
 #include "platform/Folders.h"
 #include "utils/Registry.h"
 
-
 #ifdef _WIN32
 #include <windows.h>
 
@@ -17,9 +16,8 @@ namespace testsupport {
 namespace {
 
 // Every variable a test of this suite changes; IsolatedHome puts them back.
-constexpr const char* kVariables[] = {"HOME",    "XDG_CONFIG_HOME", "XDG_DATA_HOME",   "XDG_RUNTIME_DIR",
-                                      "TMPDIR",  "TMP",             "TEMP",            "APPDATA",
-                                      "DISPLAY", "WAYLAND_DISPLAY", "ZX_DISPLAY"};
+constexpr const char* kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "TMPDIR",    "TMP",
+                                      "TEMP", "APPDATA",         "DISPLAY",       "WAYLAND_DISPLAY", "ZX_DISPLAY"};
 
 // The target-specific part: where the user's state lives and how it is
 // pointed elsewhere.

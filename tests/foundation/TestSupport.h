@@ -56,7 +56,6 @@ inline void WriteFile(const fs::path& p, const std::string& bytes) {
 
 // Ends a running child at once, as a kill from outside would.
 
-
 // Descriptors (handles) this process holds open, to show none leak.
 int OpenHandleCount();
 

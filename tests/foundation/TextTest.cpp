@@ -19,9 +19,13 @@ TEST(Text, InvalidUtf8BecomesReplacementAndKeepsTheRest) {
         std::string bytes;
         std::wstring expected;
     } cases[] = {
-        {"a\xFF" "b", L"a\uFFFDb"},
-        {"a\xE4\xBD" "b", L"a\uFFFDb"},           // truncated 3-byte sequence
-        {"\xC0\xAF", L"\uFFFD\uFFFD"},            // overlong form
+        {"a\xFF"
+         "b",
+         L"a\uFFFDb"},
+        {"a\xE4\xBD"
+         "b",
+         L"a\uFFFDb"},                              // truncated 3-byte sequence
+        {"\xC0\xAF", L"\uFFFD\uFFFD"},              // overlong form
         {"\xED\xA0\x80x", L"\uFFFD\uFFFD\uFFFDx"},  // encoded surrogate
         {"end\xE4", L"end\uFFFD"},
     };

@@ -36,9 +36,9 @@ TEST(FileMD5, MatchesKnownDigests) {
         size_t size;
         const char* md5;
     } cases[] = {
-        {0, "d41d8cd98f00b204e9800998ecf8427e"},       {1, "00d9712ec5eb70807a73b8d2d6ead90d"},
-        {1023, "32b17182b810458ae396dcc571a31e59"},    {1024, "aec21eaff270e1a0e93bbe2951666976"},
-        {1025, "f7e6091cbf59f91dc19550ee1808bbbf"},    {3 << 20, "af2ca5f190102048fef1d6c2d05d3816"},
+        {0, "d41d8cd98f00b204e9800998ecf8427e"},    {1, "00d9712ec5eb70807a73b8d2d6ead90d"},
+        {1023, "32b17182b810458ae396dcc571a31e59"}, {1024, "aec21eaff270e1a0e93bbe2951666976"},
+        {1025, "f7e6091cbf59f91dc19550ee1808bbbf"}, {3 << 20, "af2ca5f190102048fef1d6c2d05d3816"},
     };
     std::mt19937 rng(7);
     for (const auto& c : cases) {
@@ -68,9 +68,12 @@ TEST(UrlParentSegment, TakesTheLastFolder) {
     struct Case {
         std::string url, expected;
     } cases[] = {
-        {"", ""}, {"a/b", ""}, {"x/abc/f.exe", "abc"},
+        {"", ""},
+        {"a/b", ""},
+        {"x/abc/f.exe", "abc"},
         {"http://h/0123456789abcdef0123456789abcdef/p.exe", "0123456789abcdef0123456789abcdef"},
-        {"http://h/d/", "d"}, {"noslash", ""},
+        {"http://h/d/", "d"},
+        {"noslash", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(Utils::UrlParentSegment(c.url), c.expected) << c.url;
 }
@@ -89,11 +92,21 @@ TEST(WindowsVersionName, FollowsTheTable) {
         bool r2;
         const wchar_t* name;
     } cases[] = {
-        {0, 0, 0, false, L"XP-"},   {4, 9, 0, false, L"XP-"},     {5, 0, 0, false, L"2K"},
-        {5, 1, 2600, false, L"XP"}, {5, 2, 0, false, L"Server 2003"}, {5, 2, 0, true, L"Server 2003 R2"},
-        {5, 3, 0, false, L"XP+"},   {6, 0, 0, false, L"Vista"},   {6, 1, 7601, false, L"7"},
-        {6, 2, 0, false, L"8"},     {6, 3, 0, false, L"8.1"},     {6, 4, 0, false, L"8.1+"},
-        {10, 0, 19045, false, L"10"}, {10, 1, 0, false, L"10+"}, {11, 0, 22000, false, L"11.0.22000"},
+        {0, 0, 0, false, L"XP-"},
+        {4, 9, 0, false, L"XP-"},
+        {5, 0, 0, false, L"2K"},
+        {5, 1, 2600, false, L"XP"},
+        {5, 2, 0, false, L"Server 2003"},
+        {5, 2, 0, true, L"Server 2003 R2"},
+        {5, 3, 0, false, L"XP+"},
+        {6, 0, 0, false, L"Vista"},
+        {6, 1, 7601, false, L"7"},
+        {6, 2, 0, false, L"8"},
+        {6, 3, 0, false, L"8.1"},
+        {6, 4, 0, false, L"8.1+"},
+        {10, 0, 19045, false, L"10"},
+        {10, 1, 0, false, L"10+"},
+        {11, 0, 22000, false, L"11.0.22000"},
         {7, 2, 0x12345, false, L"7.2.9029"},  // only the low 16 bits of the build
     };
     for (const auto& c : cases)

@@ -32,8 +32,7 @@ void Print(const std::string& text) {
 
 void WaitForEndOfInput() {
     char buffer[256];
-    while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
-    }
+    while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {}
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ struct SinkEvent {
     WindowHandle surface = nullptr;
     WinPoint point;  // client point; Moved: screen top-left
     WinSize size;
-    int value = 0;      // button, virtual key, wheel delta, caret, hit code
+    int value = 0;  // button, virtual key, wheel delta, caret, hit code
     int clicks = 0;
     bool flag = false;  // down, minimised, gained, started
     bool repeat = false;

@@ -77,8 +77,7 @@ WindowHandle SdlDisplayFixture::Handle(int n) {
 }
 
 XDesktop::XWindow SdlDisplayFixture::ShowSurface(WindowHandle surface, const std::string& title, const WinRect& rect,
-                                                 const SolidImage& image, uint32_t exStyle,
-                                                 uint32_t style) {
+                                                 const SolidImage& image, uint32_t exStyle, uint32_t style) {
     platform::windowing::SurfaceParams params;
     params.title = platform::Utf8ToWide(title);
     params.rect = rect;

@@ -23,7 +23,9 @@ namespace sdltest {
 // (`rowPixels` > width) as a bitmap's often are.
 struct SolidImage {
     SolidImage(int width, int height, uint32_t argb, int padding = 0)
-        : width(width), height(height), rowPixels(width + padding),
+        : width(width),
+          height(height),
+          rowPixels(width + padding),
           pixels(static_cast<size_t>(width + padding) * height, argb) {}
     void Fill(const WinRect& area, uint32_t argb);
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * rowPixels + x]; }
@@ -59,8 +61,7 @@ protected:
     // Creates a surface, shows it, presents `image` and waits until the
     // screen shows its centre pixel. Returns the X window, 0 on failure.
     XDesktop::XWindow ShowSurface(WindowHandle surface, const std::string& title, const WinRect& rect,
-                                  const SolidImage& image, uint32_t exStyle = 0,
-                                  uint32_t style = WS_POPUP);
+                                  const SolidImage& image, uint32_t exStyle = 0, uint32_t style = WS_POPUP);
     // Waits until the screen at (x, y) is `rgb`; false after the timeout.
     bool WaitForPixel(int x, int y, uint32_t rgb, int timeoutMs = 10000);
 

@@ -100,8 +100,8 @@ TEST_F(SdlInputTest, SecondQuickPressIsADoubleClick) {
 
 TEST_F(SdlInputTest, WheelNotchesAreOneHundredTwentyAwayFromTheUser) {
     REQUIRE_XDOTOOL();
-    ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(kLeft + 70), std::to_string(kTop + 80), "click",
-                         "4", "click", "5", "click", "5"}));
+    ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(kLeft + 70), std::to_string(kTop + 80), "click", "4",
+                         "click", "5", "click", "5"}));
     ASSERT_TRUE(PumpUntil([&] { return sink.Count(Kind::MouseWheel) >= 3; })) << sink.Describe();
     const auto wheel = sink.Of(Kind::MouseWheel);
     EXPECT_EQ(wheel[0].value, 120);
@@ -120,9 +120,11 @@ TEST_F(SdlInputTest, HitTestAnswerDecidesWhatTheDesktopIsAskedToDo) {
         const char* name;
     };
     const Case cases[] = {
-        {HTCAPTION, 8, "caption"},      {HTTOPLEFT, 0, "top-left"}, {HTTOP, 1, "top"},
-        {HTTOPRIGHT, 2, "top-right"},   {HTRIGHT, 3, "right"},      {HTBOTTOMRIGHT, 4, "bottom-right"},
-        {HTBOTTOM, 5, "bottom"},        {HTBOTTOMLEFT, 6, "bottom-left"}, {HTLEFT, 7, "left"},
+        {HTCAPTION, 8, "caption"}, {HTTOPLEFT, 0, "top-left"},
+        {HTTOP, 1, "top"},         {HTTOPRIGHT, 2, "top-right"},
+        {HTRIGHT, 3, "right"},     {HTBOTTOMRIGHT, 4, "bottom-right"},
+        {HTBOTTOM, 5, "bottom"},   {HTBOTTOMLEFT, 6, "bottom-left"},
+        {HTLEFT, 7, "left"},
     };
     sink.minimum = {120, 90};
     desktop->TakeMoveResizeRequests();
@@ -193,13 +195,34 @@ TEST_F(SdlInputTest, KeysArriveAsVirtualKeys) {
         int virtualKey;
     };
     const Case cases[] = {
-        {"a", 'A'},           {"m", 'M'},           {"0", '0'},          {"7", '7'},
-        {"F1", 0x70},         {"F5", 0x74},         {"F12", 0x7B},       {"Home", VK_HOME},
-        {"End", VK_END},      {"Left", VK_LEFT},    {"Up", VK_UP},       {"Right", VK_RIGHT},
-        {"Down", VK_DOWN},    {"Prior", 0x21},      {"Next", 0x22},      {"Insert", VK_INSERT},
-        {"Delete", VK_DELETE}, {"BackSpace", VK_BACK}, {"Tab", VK_TAB},   {"Return", VK_RETURN},
-        {"KP_Enter", VK_RETURN}, {"Escape", VK_ESCAPE}, {"space", VK_SPACE}, {"Shift_L", VK_SHIFT},
-        {"Shift_R", VK_SHIFT}, {"Control_L", VK_CONTROL}, {"Control_R", VK_CONTROL}, {"Alt_L", VK_MENU},
+        {"a", 'A'},
+        {"m", 'M'},
+        {"0", '0'},
+        {"7", '7'},
+        {"F1", 0x70},
+        {"F5", 0x74},
+        {"F12", 0x7B},
+        {"Home", VK_HOME},
+        {"End", VK_END},
+        {"Left", VK_LEFT},
+        {"Up", VK_UP},
+        {"Right", VK_RIGHT},
+        {"Down", VK_DOWN},
+        {"Prior", 0x21},
+        {"Next", 0x22},
+        {"Insert", VK_INSERT},
+        {"Delete", VK_DELETE},
+        {"BackSpace", VK_BACK},
+        {"Tab", VK_TAB},
+        {"Return", VK_RETURN},
+        {"KP_Enter", VK_RETURN},
+        {"Escape", VK_ESCAPE},
+        {"space", VK_SPACE},
+        {"Shift_L", VK_SHIFT},
+        {"Shift_R", VK_SHIFT},
+        {"Control_L", VK_CONTROL},
+        {"Control_R", VK_CONTROL},
+        {"Alt_L", VK_MENU},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keysym);
@@ -222,8 +245,8 @@ TEST_F(SdlInputTest, HeldKeyRepeats) {
     REQUIRE_XDOTOOL();
     Focus();
     ASSERT_TRUE(Xdotool({"keydown", "b"}));
-    const bool repeated =
-        WaitFor(Kind::Key, [](const SinkEvent& e) { return e.value == 'B' && e.flag && e.repeat; }, 5000);
+    const bool repeated = WaitFor(
+        Kind::Key, [](const SinkEvent& e) { return e.value == 'B' && e.flag && e.repeat; }, 5000);
     ASSERT_TRUE(Xdotool({"keyup", "b"}));
     ASSERT_TRUE(repeated) << sink.Describe();
     ASSERT_TRUE(WaitFor(Kind::Key, [](const SinkEvent& e) { return e.value == 'B' && !e.flag; }));
@@ -268,8 +291,7 @@ TEST_F(SdlInputTest, PointerLeavingTheSurfaceIsReported) {
     ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(kLeft + 10), std::to_string(kTop + 10)}));
     ASSERT_TRUE(WaitFor(Kind::MouseMove, [](const SinkEvent&) { return true; })) << sink.Describe();
     ASSERT_TRUE(Xdotool({"mousemove", "--sync", "20", "20"}));
-    ASSERT_TRUE(WaitFor(Kind::MouseLeft, [&](const SinkEvent& e) { return e.surface == surface; }))
-        << sink.Describe();
+    ASSERT_TRUE(WaitFor(Kind::MouseLeft, [&](const SinkEvent& e) { return e.surface == surface; })) << sink.Describe();
 }
 
 TEST_F(SdlInputTest, CursorPositionOverASurfaceIsThePointersScreenPoint) {
@@ -288,8 +310,8 @@ TEST_F(SdlInputTest, EachCursorShapeLooksDifferentOverTheSurface) {
     using platform::CursorShape;
     ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(kLeft + 60), std::to_string(kTop + 60)}));
     ASSERT_TRUE(WaitFor(Kind::MouseMove, [](const SinkEvent&) { return true; }));
-    const CursorShape shapes[] = {CursorShape::Arrow,    CursorShape::Hand,     CursorShape::IBeam,
-                                  CursorShape::SizeWE,   CursorShape::SizeNS,   CursorShape::SizeNWSE,
+    const CursorShape shapes[] = {CursorShape::Arrow,    CursorShape::Hand,   CursorShape::IBeam,
+                                  CursorShape::SizeWE,   CursorShape::SizeNS, CursorShape::SizeNWSE,
                                   CursorShape::SizeNESW, CursorShape::SizeAll};
     std::vector<uint64_t> looks;
     for (CursorShape shape : shapes) {

@@ -64,8 +64,8 @@ TEST_F(SdlSurfaceTest, DirtyPartLandsInPlaceFromPaddedRows) {
         uint32_t expected;
     };
     const Probe probes[] = {
-        {10, 20, kRed}, {49, 59, kRed}, {9, 20, kBlue}, {10, 19, kBlue}, {50, 59, kBlue}, {49, 60, kBlue},
-        {199, 119, kBlue},
+        {10, 20, kRed},  {49, 59, kRed},  {9, 20, kBlue},    {10, 19, kBlue},
+        {50, 59, kBlue}, {49, 60, kBlue}, {199, 119, kBlue},
     };
     for (const Probe& p : probes) {
         EXPECT_EQ(desktop->PixelAt(100 + p.x, 100 + p.y), Rgb(p.expected)) << "client point " << p.x << "," << p.y;

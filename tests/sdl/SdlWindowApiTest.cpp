@@ -21,8 +21,8 @@ int g_captionHeight = 0;  // WM_NCHITTEST answers HTCAPTION above this line
 intptr_t RecordingProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     g_seen.push_back({message, wParam, lParam});
     if (message == WM_NCHITTEST) {
-        const WinPoint client = platform::ScreenToClientPoint(window, {platform::PointX(lParam),
-                                                                       platform::PointY(lParam)});
+        const WinPoint client =
+            platform::ScreenToClientPoint(window, {platform::PointX(lParam), platform::PointY(lParam)});
         return client.y < g_captionHeight ? HTCAPTION : HTCLIENT;
     }
     return platform::DefaultWindowProc(window, message, wParam, lParam);
@@ -78,8 +78,8 @@ protected:
 
 TEST_F(SdlWindowApiTest, WindowShowsItsPixelsAndItsProcedureGetsTheClick) {
     REQUIRE_XDOTOOL();
-    const WindowHandle window = platform::CreateNativeWindow(0, L"ZxSdlProbe", L"api-window", WS_POPUP, 200, 150,
-                                                             240, 160, nullptr, nullptr);
+    const WindowHandle window =
+        platform::CreateNativeWindow(0, L"ZxSdlProbe", L"api-window", WS_POPUP, 200, 150, 240, 160, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     platform::ShowNativeWindow(window, SW_SHOW);
     SolidImage image(240, 160, 0xFF40A060u);
@@ -97,8 +97,8 @@ TEST_F(SdlWindowApiTest, WindowShowsItsPixelsAndItsProcedureGetsTheClick) {
 TEST_F(SdlWindowApiTest, CaptionAnsweredByTheWindowIsDraggedByTheDesktop) {
     REQUIRE_XDOTOOL();
     g_captionHeight = 30;
-    const WindowHandle window = platform::CreateNativeWindow(0, L"ZxSdlProbe", L"api-caption", WS_POPUP, 200, 150,
-                                                             240, 160, nullptr, nullptr);
+    const WindowHandle window =
+        platform::CreateNativeWindow(0, L"ZxSdlProbe", L"api-caption", WS_POPUP, 200, 150, 240, 160, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     platform::ShowNativeWindow(window, SW_SHOW);
     SolidImage image(240, 160, 0xFF6040A0u);
@@ -116,7 +116,8 @@ TEST_F(SdlWindowApiTest, CaptionAnsweredByTheWindowIsDraggedByTheDesktop) {
     }));
     EXPECT_EQ(requests[0].window, x);
     EXPECT_EQ(requests[0].direction, 8);
-    LoopUntil(window, [] { return false; }, 200);
+    LoopUntil(
+        window, [] { return false; }, 200);
     EXPECT_NE(Find(WM_NCHITTEST), nullptr);
     EXPECT_EQ(Find(WM_LBUTTONDOWN), nullptr);
 

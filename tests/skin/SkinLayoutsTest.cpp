@@ -88,8 +88,8 @@ protected:
         ForEachVisible([&](CControlUI* c) {
             const UIRect& r = c->GetPos();
             EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= size.cx && r.bottom <= size.cy)
-                << where << ": " << Narrow(c->GetClass()) << " \"" << Narrow(c->GetName()) << "\" at "
-                << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+                << where << ": " << Narrow(c->GetClass()) << " \"" << Narrow(c->GetName()) << "\" at " << r.left << ","
+                << r.top << "," << r.right << "," << r.bottom;
         });
     }
 
@@ -106,8 +106,8 @@ protected:
             const int width = c->GetWidth() - pad.left - pad.right;
             const int height = c->GetHeight() - pad.top - pad.bottom;
             const bool single = label->GetTextStyle() & kDtSingleLine;
-            const UISize text = CRenderCanvas::MeasureText(label->GetText(), single ? -1 : width, *font,
-                                                           label->GetTextStyle());
+            const UISize text =
+                CRenderCanvas::MeasureText(label->GetText(), single ? -1 : width, *font, label->GetTextStyle());
             const UIRect& r = c->GetPos();
             const std::string what = where + ": " + Narrow(c->GetClass()) + " \"" + Narrow(c->GetName()) + "\" at " +
                                      std::to_string(r.left) + "," + std::to_string(r.top) + " clips its text";
@@ -142,17 +142,28 @@ TEST_F(SkinLayouts, MainWindowHasEveryControlTheWindowLooksUp)
 {
     Build(L"MainWnd.xml");  // the archive holds "mainWnd.xml"
     const Expected controls[] = {
-        {L"winCtn", L"VerticalLayout"},       {L"titleTabLt", L"TabLayout"},
-        {L"backBtn", L"Button"},              {L"titleGrpCtn", L"HorizontalLayout"},
-        {L"minbtn", L"Button"},               {L"closebtn", L"Button"},
-        {L"mainTabLt", L"TabLayout"},         {L"defaultInstallBtn", L"Button"},
-        {L"tipLbl", L"Label"},                {L"treatyCb", L"CheckBox"},
-        {L"treatyBtn", L"CheckBox"},          {L"customeBtn", L"Button"},
-        {L"installDirEdit", L"Edit"},         {L"chDirBtn", L"Button"},
-        {L"createDSCb", L"CheckBox"},         {L"createQSCb", L"CheckBox"},
-        {L"customeInstallBtn", L"Button"},    {L"progressAnLb", L"Label"},
-        {L"progressLb", L"Label"},            {L"installPrg", L"Progress"},
-        {L"openProduceBtn", L"Button"},       {L"bTitleLbl3", L"Label"},
+        {L"winCtn", L"VerticalLayout"},
+        {L"titleTabLt", L"TabLayout"},
+        {L"backBtn", L"Button"},
+        {L"titleGrpCtn", L"HorizontalLayout"},
+        {L"minbtn", L"Button"},
+        {L"closebtn", L"Button"},
+        {L"mainTabLt", L"TabLayout"},
+        {L"defaultInstallBtn", L"Button"},
+        {L"tipLbl", L"Label"},
+        {L"treatyCb", L"CheckBox"},
+        {L"treatyBtn", L"CheckBox"},
+        {L"customeBtn", L"Button"},
+        {L"installDirEdit", L"Edit"},
+        {L"chDirBtn", L"Button"},
+        {L"createDSCb", L"CheckBox"},
+        {L"createQSCb", L"CheckBox"},
+        {L"customeInstallBtn", L"Button"},
+        {L"progressAnLb", L"Label"},
+        {L"progressLb", L"Label"},
+        {L"installPrg", L"Progress"},
+        {L"openProduceBtn", L"Button"},
+        {L"bTitleLbl3", L"Label"},
     };
     for (const Expected& e : controls) {
         CControlUI* c = Find(e.name);
@@ -180,8 +191,8 @@ TEST_F(SkinLayouts, MainWindowHasEveryControlTheWindowLooksUp)
     EXPECT_EQ(manager->GetCaptionRect(), (UIRect{0, 0, 0, 35}));
     EXPECT_EQ(manager->GetRoundCorner(), (UISize{2, 2}));
     const std::pair<const wchar_t*, const wchar_t*> shadow[] = {
-        {L"showshadow", L"true"},     {L"shadowsize", L"6"},        {L"shadowsharpness", L"10"},
-        {L"shadowdarkness", L"20"},   {L"shadowposition", L"1,1"},  {L"shadowcolor", L"#26003B76"},
+        {L"showshadow", L"true"},   {L"shadowsize", L"6"},       {L"shadowsharpness", L"10"},
+        {L"shadowdarkness", L"20"}, {L"shadowposition", L"1,1"}, {L"shadowcolor", L"#26003B76"},
     };
     for (const auto& [name, value] : shadow) {
         const std::wstring* v = manager->GetCustomWindowAttribute(name);

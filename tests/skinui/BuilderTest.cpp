@@ -58,8 +58,9 @@ public:
 
 TEST_F(BuilderTest, RootElementIsNeverAControlAndWindowAttributesApply)
 {
-    CControlUI* root = Build(L"<Window size=\"320,200\" caption=\"0,0,0,30\" showshadow=\"true\" Opacity=\"200\">"
-                             L"<VerticalLayout name=\"top\"><Label name=\"l\"/></VerticalLayout></Window>");
+    CControlUI* root = Build(
+        L"<Window size=\"320,200\" caption=\"0,0,0,30\" showshadow=\"true\" Opacity=\"200\">"
+        L"<VerticalLayout name=\"top\"><Label name=\"l\"/></VerticalLayout></Window>");
     ASSERT_TRUE(root);
     EXPECT_EQ(root->GetClass(), L"VerticalLayout");
     ASSERT_TRUE(manager.AttachRoot(root));
@@ -72,7 +73,8 @@ TEST_F(BuilderTest, RootElementIsNeverAControlAndWindowAttributesApply)
 
     CUIManager unbound;
     CSkinBuilder builder;
-    std::unique_ptr<CControlUI> tree(builder.Create(L"<Window size=\"9,9\"><Control/></Window>", {}, nullptr, &unbound));
+    std::unique_ptr<CControlUI> tree(
+        builder.Create(L"<Window size=\"9,9\"><Control/></Window>", {}, nullptr, &unbound));
     EXPECT_EQ(unbound.GetClientSize(), (UISize{0, 0})) << "no window attributes without a window";
 }
 
@@ -84,7 +86,8 @@ TEST_F(BuilderTest, FontsImagesDefaultsAndTexts)
         L"<Font id=\"4\" name=\"宋体\" size=\"9\" shared=\"true\"/>"
         L"<Font id=\"-1\" name=\"ignored\"/><Font id=\"5\"/>"
         L"<Image name=\"res\\red.png\"/><Image name=\"res/missing.png\"/>"
-        L"<Default name=\"label\" value=\"textcolor=&quot;#FF00FF00&quot; width=&quot;33&quot; height=&quot;44&quot;\"/>"
+        L"<Default name=\"label\" value=\"textcolor=&quot;#FF00FF00&quot; width=&quot;33&quot; "
+        L"height=&quot;44&quot;\"/>"
         L"<MultiLanguage id=\"12\" value=\"安装\"/>"
         L"<VerticalLayout><Label name=\"a\" height=\"50\" text=\"%{12}!\"/></VerticalLayout></Window>");
     ASSERT_TRUE(root) << lastError;
@@ -115,8 +118,9 @@ TEST_F(BuilderTest, IncludeBuildsTheOtherLayoutCountTimes)
 {
     dir.Write("item.xml", "<Window><Label text=\"a\"/><Label text=\"b\"/></Window>");
     dir.Write("self.xml", "<Window><Include source=\"self.xml\"/><Control/></Window>");
-    CControlUI* root = Build(L"<Window><HorizontalLayout name=\"row\"><Include source=\"item.xml\" count=\"2\"/>"
-                             L"<Include source=\"item.xml\" count=\"0\"/><Include count=\"3\"/></HorizontalLayout></Window>");
+    CControlUI* root = Build(
+        L"<Window><HorizontalLayout name=\"row\"><Include source=\"item.xml\" count=\"2\"/>"
+        L"<Include source=\"item.xml\" count=\"0\"/><Include count=\"3\"/></HorizontalLayout></Window>");
     ASSERT_TRUE(root);
     std::unique_ptr<CControlUI> owner(root);
     auto* row = static_cast<CContainerUI*>(root);
@@ -124,15 +128,17 @@ TEST_F(BuilderTest, IncludeBuildsTheOtherLayoutCountTimes)
     EXPECT_EQ(row->GetItemAt(0)->GetText(), L"a");
     EXPECT_EQ(row->GetItemAt(3)->GetText(), L"b");
 
-    std::unique_ptr<CControlUI> endless(Build(L"<Window><VerticalLayout><Include source=\"self.xml\"/></VerticalLayout></Window>"));
+    std::unique_ptr<CControlUI> endless(
+        Build(L"<Window><VerticalLayout><Include source=\"self.xml\"/></VerticalLayout></Window>"));
     ASSERT_TRUE(endless) << "a layout including itself ends at the depth bound";
     EXPECT_EQ(static_cast<CContainerUI*>(endless.get())->GetCount(), CSkinBuilder::kMaxIncludeDepth);
 }
 
 TEST_F(BuilderTest, UnknownElementsWithAndWithoutTheCallback)
 {
-    const std::wstring xml = L"<Window><VerticalLayout><Gadget><Label name=\"inside\"/></Gadget>"
-                             L"<SequenceLabel name=\"seq\" text=\"x\"/><Label name=\"after\"/></VerticalLayout></Window>";
+    const std::wstring xml =
+        L"<Window><VerticalLayout><Gadget><Label name=\"inside\"/></Gadget>"
+        L"<SequenceLabel name=\"seq\" text=\"x\"/><Label name=\"after\"/></VerticalLayout></Window>";
     {
         CControlUI* root = Build(xml);
         ASSERT_TRUE(root);
@@ -157,8 +163,9 @@ TEST_F(BuilderTest, FailuresGiveNoTree)
     EXPECT_EQ(lastError, L"Error opening file");
     EXPECT_FALSE(Build(L"<Window></Window>")) << "nothing to create";
     EXPECT_FALSE(Build(L"<Window><Label><Label/></Label></Window>")) << "a label cannot hold children";
-    std::unique_ptr<CControlUI> numbers(Build(L"<Window><Control width=\"wide\" height=\"1e9\" bkcolor=\"#zz\" "
-                                              L"pos=\"a,b\" float=\"1,2\" padding=\"\"/></Window>"));
+    std::unique_ptr<CControlUI> numbers(
+        Build(L"<Window><Control width=\"wide\" height=\"1e9\" bkcolor=\"#zz\" "
+              L"pos=\"a,b\" float=\"1,2\" padding=\"\"/></Window>"));
     ASSERT_TRUE(numbers) << "bad numbers read as 0, never fail";
     EXPECT_EQ(numbers->GetFixedWidth(), 0);
     EXPECT_EQ(numbers->GetFixedHeight(), 0) << "pos came after height";
@@ -180,8 +187,9 @@ TEST_F(BuilderTest, BuildingIntoAnAttachedContainerKeepsTheControlsAttached)
 
 TEST_F(BuilderTest, CoverControlLiesOverItsParent)
 {
-    CControlUI* root = Build(L"<Window size=\"100,60\"><HorizontalLayout><Label name=\"host\" width=\"40\">"
-                             L"<Control name=\"cover\" cover=\"true\" maxwidth=\"30\"/></Label></HorizontalLayout></Window>");
+    CControlUI* root = Build(
+        L"<Window size=\"100,60\"><HorizontalLayout><Label name=\"host\" width=\"40\">"
+        L"<Control name=\"cover\" cover=\"true\" maxwidth=\"30\"/></Label></HorizontalLayout></Window>");
     ASSERT_TRUE(root) << "a cover may sit on a control that holds no children";
     ASSERT_TRUE(manager.AttachRoot(root));
     (void)manager.Paint();
@@ -197,9 +205,10 @@ TEST_F(BuilderTest, SelectedCheckBoxStartsSelectedAndNotifiesNobody)
         std::vector<std::wstring> types;
         void Notify(UINotification& msg) override { types.push_back(msg.type); }
     } listener;
-    CControlUI* root = Build(L"<Window size=\"50,50\"><VerticalLayout><CheckBox name=\"c\" selected=\"true\"/>"
-                             L"<Option name=\"o1\" group=\"g\" selected=\"true\"/><Option name=\"o2\" group=\"g\"/>"
-                             L"</VerticalLayout></Window>");
+    CControlUI* root = Build(
+        L"<Window size=\"50,50\"><VerticalLayout><CheckBox name=\"c\" selected=\"true\"/>"
+        L"<Option name=\"o1\" group=\"g\" selected=\"true\"/><Option name=\"o2\" group=\"g\"/>"
+        L"</VerticalLayout></Window>");
     ASSERT_TRUE(root);
     ASSERT_TRUE(manager.AttachRoot(root));
     manager.AddNotifier(&listener);

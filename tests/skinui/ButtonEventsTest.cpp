@@ -24,7 +24,8 @@ TEventUI Event(int type, int x, int y)
 
 int Clicks(const FakeManager& m)
 {
-    return static_cast<int>(std::count_if(m.sent.begin(), m.sent.end(), [](const auto& s) { return s.type == L"click"; }));
+    return static_cast<int>(
+        std::count_if(m.sent.begin(), m.sent.end(), [](const auto& s) { return s.type == L"click"; }));
 }
 
 TEST(ButtonEvents, ClickOnlyWhenReleasedInside)
@@ -36,7 +37,9 @@ TEST(ButtonEvents, ClickOnlyWhenReleasedInside)
     };
     const Case cases[] = {
         {"press and release inside", {Event(UIEVENT_BUTTONDOWN, 5, 5), Event(UIEVENT_BUTTONUP, 6, 6)}, 1},
-        {"release outside", {Event(UIEVENT_BUTTONDOWN, 5, 5), Event(UIEVENT_MOUSEMOVE, 50, 5), Event(UIEVENT_BUTTONUP, 50, 5)}, 0},
+        {"release outside",
+         {Event(UIEVENT_BUTTONDOWN, 5, 5), Event(UIEVENT_MOUSEMOVE, 50, 5), Event(UIEVENT_BUTTONUP, 50, 5)},
+         0},
         {"back inside before release",
          {Event(UIEVENT_BUTTONDOWN, 5, 5), Event(UIEVENT_MOUSEMOVE, 50, 5), Event(UIEVENT_MOUSEMOVE, 5, 5),
           Event(UIEVENT_BUTTONUP, 5, 5)},
@@ -187,7 +190,7 @@ TEST(ButtonFade, HotImageFadesInAndOutOnItsTimer)
         bool timerLive;
     };
     const Step steps[] = {
-        {UIEVENT_TIMER, 155, true}, {UIEVENT_TIMER, 55, true},   {UIEVENT_TIMER, 0, false},
+        {UIEVENT_TIMER, 155, true},    {UIEVENT_TIMER, 55, true},  {UIEVENT_TIMER, 0, false},
         {UIEVENT_MOUSELEAVE, 0, true}, {UIEVENT_TIMER, 100, true}, {UIEVENT_TIMER, 200, true},
         {UIEVENT_TIMER, 255, false},
     };
@@ -200,9 +203,9 @@ TEST(ButtonFade, HotImageFadesInAndOutOnItsTimer)
         EXPECT_LE(ColorDistance(f.PaintedPixel(), FadeBlend(step.fade)), 2) << "step " << index;
         ++index;
     }
-    EXPECT_TRUE(std::none_of(f.manager.sent.begin(), f.manager.sent.end(),
-                             [](const auto& s) { return s.type == L"timer"; }))
-        << "the fade timer is the button's own business";
+    EXPECT_TRUE(std::none_of(f.manager.sent.begin(), f.manager.sent.end(), [](const auto& s) {
+        return s.type == L"timer";
+    })) << "the fade timer is the button's own business";
     f.Send(UIEVENT_TIMER, 5, 5, 3);
     ASSERT_FALSE(f.manager.sent.empty());
     EXPECT_EQ(f.manager.sent.back().type, L"timer") << "other timers still notify";

@@ -62,9 +62,8 @@ TEST_F(PaintTest, ProgressFillWidthFollowsTheValue)
         {L"min=\"10\" max=\"20\" value=\"13\"", 60},
     };
     for (const Case& c : cases) {
-        const CBitmap& bitmap = Paint(std::wstring(L"<Progress bkcolor=\"#FFFFFFFF\" foreimage=\"res\\green.png\" ") +
-                                          c.attrs + L"/>",
-                                      200, 12);
+        const CBitmap& bitmap = Paint(
+            std::wstring(L"<Progress bkcolor=\"#FFFFFFFF\" foreimage=\"res\\green.png\" ") + c.attrs + L"/>", 200, 12);
         int filled = 0;
         for (int x = 0; x < 200; ++x) filled += bitmap.Pixel(x, 6) == kGreen;
         EXPECT_EQ(filled, c.filledColumns) << std::wstring(c.attrs).size();
@@ -83,8 +82,9 @@ TEST_F(PaintTest, ProgressFillWidthFollowsTheValue)
 
 TEST_F(PaintTest, ButtonStateImagesAndMissingDisabledImage)
 {
-    const std::wstring button = L"<Button name=\"b\" normalimage=\"res/red.png\" hotimage=\"res/green.png\" "
-                                L"pushedimage=\"file='res/blue.png'\" disabledimage=\"res\\common\\closebtnM_4.png\"/>";
+    const std::wstring button =
+        L"<Button name=\"b\" normalimage=\"res/red.png\" hotimage=\"res/green.png\" "
+        L"pushedimage=\"file='res/blue.png'\" disabledimage=\"res\\common\\closebtnM_4.png\"/>";
     const CBitmap& normal = Paint(button);
     EXPECT_EQ(normal.Pixel(50, 20), kRed);
     auto* b = static_cast<CButtonUI*>(Find(L"b"));
@@ -99,9 +99,11 @@ TEST_F(PaintTest, ButtonStateImagesAndMissingDisabledImage)
 
 TEST_F(PaintTest, OptionShowsItsSelectedImage)
 {
-    Paint(L"<HorizontalLayout><Option name=\"on\" group=\"g\" normalimage=\"res/red.png\" selectedimage=\"res/green.png\" "
-          L"pushedimage=\"res/blue.png\"/><Option name=\"off\" group=\"g\" normalimage=\"res/red.png\" "
-          L"selectedimage=\"res/green.png\" selected=\"true\"/></HorizontalLayout>");
+    Paint(
+        L"<HorizontalLayout><Option name=\"on\" group=\"g\" normalimage=\"res/red.png\" "
+        L"selectedimage=\"res/green.png\" "
+        L"pushedimage=\"res/blue.png\"/><Option name=\"off\" group=\"g\" normalimage=\"res/red.png\" "
+        L"selectedimage=\"res/green.png\" selected=\"true\"/></HorizontalLayout>");
     static_cast<COptionUI*>(Find(L"on"))->SetSelected(true);
     static_cast<CButtonUI*>(Find(L"on"))->SetButtonState(UISTATE_PUSHED | UISTATE_SELECTED);
     const CBitmap* bitmap = manager->Paint();
@@ -115,8 +117,10 @@ TEST_F(PaintTest, OptionShowsItsSelectedImage)
 TEST_F(PaintTest, BackgroundImageDestMaskAndRoundedCorners)
 {
     const CBitmap& bitmap = Paint(
-        L"<VerticalLayout bkcolor=\"#FFFFFFFF\"><Control height=\"20\" bkimage=\"file='res/blue.png' dest='10,5,30,15'\"/>"
-        L"<Control height=\"20\" bkcolor=\"#FFFF0000\" borderround=\"12,12\" bordersize=\"1\" bordercolor=\"#FF0000FF\"/>"
+        L"<VerticalLayout bkcolor=\"#FFFFFFFF\"><Control height=\"20\" bkimage=\"file='res/blue.png' "
+        L"dest='10,5,30,15'\"/>"
+        L"<Control height=\"20\" bkcolor=\"#FFFF0000\" borderround=\"12,12\" bordersize=\"1\" "
+        L"bordercolor=\"#FF0000FF\"/>"
         L"</VerticalLayout>");
     EXPECT_EQ(bitmap.Pixel(10, 5), kBlue);
     EXPECT_EQ(bitmap.Pixel(29, 14), kBlue);
@@ -135,10 +139,11 @@ TEST_F(PaintTest, BackgroundImageDestMaskAndRoundedCorners)
 
 TEST_F(PaintTest, LabelSizeAndTextFromTheFontMetrics)
 {
-    Paint(L"<Font id=\"1\" name=\"微软雅黑\" size=\"18\"/><VerticalLayout>"
-          L"<Label name=\"l\" font=\"1\" text=\"安装向导\" textpadding=\"2,3,4,5\" textcolor=\"#801675FE\"/>"
-          L"<Button name=\"b\" font=\"1\"/><Control/></VerticalLayout>",
-          200, 100);
+    Paint(
+        L"<Font id=\"1\" name=\"微软雅黑\" size=\"18\"/><VerticalLayout>"
+        L"<Label name=\"l\" font=\"1\" text=\"安装向导\" textpadding=\"2,3,4,5\" textcolor=\"#801675FE\"/>"
+        L"<Button name=\"b\" font=\"1\"/><Control/></VerticalLayout>",
+        200, 100);
     const CFont* font = manager->GetFont(1);
     CControlUI* label = Find(L"l");
     EXPECT_EQ(label->GetHeight(), 3 + 5 + font->Height() + 8) << "padding + metric height + 8";

@@ -19,7 +19,7 @@ public:
 
     std::vector<uint8_t> coderId{0x00};  // Copy
     std::vector<uint8_t> coderProperties;
-    std::string packed;                  // the stream's packed bytes
+    std::string packed;  // the stream's packed bytes
     std::vector<Entry> entries;
     std::optional<uint64_t> streamSize;  // unpacked; default: the entries' sum
     // The header stored after the data and named by an encoded-header record
@@ -129,7 +129,7 @@ private:
         out += '\x07';
         out += '\x0B';
         Number(out, 1);
-        out += '\x00';  // not external
+        out += '\x00';   // not external
         Number(out, 1);  // one coder
         out += static_cast<char>(id.size() | (properties.empty() ? 0 : 0x20));
         out.append(id.begin(), id.end());

@@ -46,8 +46,7 @@ TEST(HslAdjust, ColourTable)
         {"lightness 50 halves it", 0xFFFF0000, {0, 100, 50}, 0xFF800000},
         {"all three at once", 0xFFFF0000, {120, 0, 50}, 0xFF404040},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Hex(AdjustColorHsl(c.in, c.shift)), Hex(c.out)) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(Hex(AdjustColorHsl(c.in, c.shift)), Hex(c.out)) << c.what;
 }
 
 TEST(HslAdjust, PremultipliedPixelsStayPremultiplied)

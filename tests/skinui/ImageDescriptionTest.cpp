@@ -21,13 +21,13 @@ TEST(ImageDescription, KeysAndMalformedInput)
         {L"res\\mainWnd\\bg1.png", L"res\\mainWnd\\bg1.png", {}, 255, false},
         {L"file='a.png' corner='1,2,3,4' fade='100'", L"a.png", {1, 2, 3, 4}, 100, false},
         {L"file='a.png' scale9='5,5,5,5' dest='0,0,10,10'", L"a.png", {5, 5, 5, 5}, 255, true},
-        {L"file='a.png' sparkle='yes' fade='300'", L"a.png", {}, 255, false},   // unknown key ignored, fade clamped
-        {L"file='a.png' corner='' fade='7'", L"a.png", {}, 7, false},           // empty value ignored
+        {L"file='a.png' sparkle='yes' fade='300'", L"a.png", {}, 255, false},    // unknown key ignored, fade clamped
+        {L"file='a.png' corner='' fade='7'", L"a.png", {}, 7, false},            // empty value ignored
         {L"file='a.png corner='1,1,1,1'", L"a.png corner=", {}, 255, false},     // quotes out of step
-        {L"file='a.png", L"file='a.png", {}, 255, false},                       // missing closing quote
-        {L"file=a.png", L"file=a.png", {}, 255, false},                         // no quotes at all
-        {L"corner='1,1,1,1' file='b.png'", L"b.png", {1, 1, 1, 1}, 255, false}, // order free
-        {L"file='a.png'corner='1,1,1,1'", L"a.png", {}, 255, false},            // a pair must end in a space
+        {L"file='a.png", L"file='a.png", {}, 255, false},                        // missing closing quote
+        {L"file=a.png", L"file=a.png", {}, 255, false},                          // no quotes at all
+        {L"corner='1,1,1,1' file='b.png'", L"b.png", {1, 1, 1, 1}, 255, false},  // order free
+        {L"file='a.png'corner='1,1,1,1'", L"a.png", {}, 255, false},             // a pair must end in a space
         {L"", L"", {}, 255, false},
     };
     for (const Case& c : cases) {
@@ -45,8 +45,9 @@ TEST(ImageDescription, KeysAndMalformedInput)
 TEST(ImageDescription, FlagsColourMaskAndCaching)
 {
     TDrawInfo info;
-    info.SetDescription(L"color='#FF00FF00' mask='#FFFF00FF' hole='true' xtiled='true' ytiled='false' "
-                        L"source='1,2,3,4' restype='PNG'");
+    info.SetDescription(
+        L"color='#FF00FF00' mask='#FFFF00FF' hole='true' xtiled='true' ytiled='false' "
+        L"source='1,2,3,4' restype='PNG'");
     info.Parse();
     EXPECT_EQ(info.imageName, L"#FF00FF00");
     EXPECT_EQ(info.resType, L"PNG") << "later keys win";

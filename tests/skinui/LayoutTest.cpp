@@ -51,9 +51,9 @@ TEST(AttributeValues, ParseAsTheSkinsWriteThem)
         const wchar_t* value;  // null: refused
         const wchar_t* rest;   // what is left after a value
     };
-    for (const Quoted& q : {Quoted{L"'a b' c", L"a b", L" c"}, Quoted{L"''x", L"", L"x"},
-                            Quoted{L"'unclosed", nullptr, nullptr}, Quoted{L"bare'", nullptr, nullptr},
-                            Quoted{L"", nullptr, nullptr}}) {
+    for (const Quoted& q :
+         {Quoted{L"'a b' c", L"a b", L" c"}, Quoted{L"''x", L"", L"x"}, Quoted{L"'unclosed", nullptr, nullptr},
+          Quoted{L"bare'", nullptr, nullptr}, Quoted{L"", nullptr, nullptr}}) {
         std::wstring_view rest = q.input;
         const auto value = TakeQuoted(rest, L'\'');
         ASSERT_EQ(value.has_value(), q.value != nullptr) << testing::PrintToString(std::wstring(q.input));
@@ -118,11 +118,23 @@ struct VerticalCase {
 TEST(VerticalLayout, HeightsAndPositions)
 {
     const VerticalCase cases[] = {
-        {"springs share the rest, the last takes the remainder", 400, {L"height=\"45\"", L"", L""}, {45, 177, 178}, {0, 45, 222}},
+        {"springs share the rest, the last takes the remainder",
+         400,
+         {L"height=\"45\"", L"", L""},
+         {45, 177, 178},
+         {0, 45, 222}},
         {"springs around a fixed child", 100, {L"", L"height=\"41\"", L""}, {29, 41, 30}, {0, 29, 70}},
-        {"overflow keeps fixed sizes and gives springs 0", 100, {L"height=\"80\"", L"", L"height=\"60\""}, {80, 0, 60}, {0, 80, 80}},
+        {"overflow keeps fixed sizes and gives springs 0",
+         100,
+         {L"height=\"80\"", L"", L"height=\"60\""},
+         {80, 0, 60},
+         {0, 80, 80}},
         {"max height limits a fixed height", 200, {L"height=\"90\" maxheight=\"30\"", L""}, {30, 170}, {0, 30}},
-        {"min height raises a spring; the share was computed before", 100, {L"minheight=\"70\"", L"", L""}, {70, 33, 0}, {0, 70, 103}},
+        {"min height raises a spring; the share was computed before",
+         100,
+         {L"minheight=\"70\"", L"", L""},
+         {70, 33, 0},
+         {0, 70, 103}},
         {"padding counts as fixed space", 100, {L"height=\"20\" padding=\"0,5,0,5\"", L""}, {20, 70}, {5, 30}},
         {"child padding between children", 100, {L"height=\"10\"", L"", L"height=\"10\""}, {10, 60, 10}, {0, 20, 90}},
     };

@@ -28,7 +28,10 @@ struct Recorder : INotifyUI {
         all.push_back(msg);
         if (onNotify) onNotify(msg);
     }
-    size_t Count(const std::wstring& entry) const { return static_cast<size_t>(std::count(seen.begin(), seen.end(), entry)); }
+    size_t Count(const std::wstring& entry) const
+    {
+        return static_cast<size_t>(std::count(seen.begin(), seen.end(), entry));
+    }
 };
 
 class ManagerInput : public ::testing::Test {
@@ -63,9 +66,10 @@ public:  // the case tables drive the fixture from lambdas
     Recorder recorder;
 };
 
-const wchar_t* kRow = L"<HorizontalLayout name=\"root\">"
-                      L"<Button name=\"a\" width=\"100\"/><Button name=\"b\" width=\"100\"/>"
-                      L"<Label name=\"c\" width=\"100\"/></HorizontalLayout>";
+const wchar_t* kRow =
+    L"<HorizontalLayout name=\"root\">"
+    L"<Button name=\"a\" width=\"100\"/><Button name=\"b\" width=\"100\"/>"
+    L"<Label name=\"c\" width=\"100\"/></HorizontalLayout>";
 
 TEST_F(ManagerInput, ClickIsPressAndReleaseInsideTheSameButton)
 {
@@ -77,7 +81,9 @@ TEST_F(ManagerInput, ClickIsPressAndReleaseInsideTheSameButton)
     };
     const Case cases[] = {
         {"down and up inside", {{WM_LBUTTONDOWN, 10, 10}, {WM_LBUTTONUP, 20, 10}}, 1},
-        {"released over another button", {{WM_LBUTTONDOWN, 10, 10}, {WM_MOUSEMOVE, 150, 10}, {WM_LBUTTONUP, 150, 10}}, 0},
+        {"released over another button",
+         {{WM_LBUTTONDOWN, 10, 10}, {WM_MOUSEMOVE, 150, 10}, {WM_LBUTTONUP, 150, 10}},
+         0},
         {"out and back in",
          {{WM_LBUTTONDOWN, 10, 10}, {WM_MOUSEMOVE, 250, 10}, {WM_MOUSEMOVE, 30, 10}, {WM_LBUTTONUP, 30, 10}},
          1},
@@ -105,25 +111,24 @@ TEST_F(ManagerInput, HoverFollowsThePointerUnlessAButtonIsHeld)
     Mouse(WM_LBUTTONUP, 150, 10);
     Mouse(WM_MOUSEMOVE, 151, 10);
     EXPECT_EQ(manager->GetHoverControl(), Find(L"b"));
-    EXPECT_EQ(recorder.seen, (std::vector<std::wstring>{L"mouseenter:a", L"setfocus:a", L"mouseleave:a",
-                                                        L"mouseenter:b"}));
+    EXPECT_EQ(recorder.seen,
+              (std::vector<std::wstring>{L"mouseenter:a", L"setfocus:a", L"mouseleave:a", L"mouseenter:b"}));
 }
 
 TEST_F(ManagerInput, AButtonUnderAFloatingNeighbourStaysHotUntilThePointerLeavesIt)
 {
-    Build(L"<Container name=\"root\"><Button name=\"btn\" float=\"true\" pos=\"0,0,100,40\"/>"
-          L"<Label name=\"over\" float=\"true\" pos=\"50,0,100,40\"/></Container>");
+    Build(
+        L"<Container name=\"root\"><Button name=\"btn\" float=\"true\" pos=\"0,0,100,40\"/>"
+        L"<Label name=\"over\" float=\"true\" pos=\"50,0,100,40\"/></Container>");
     struct Step {
         int x, y;
         const wchar_t* hover;
         bool hot;
     };
     const Step steps[] = {
-        {10, 10, L"btn", true},
-        {60, 10, L"over", true},    // still inside the button: it keeps listening
-        {20, 10, L"btn", true},     // back: no second "mouseenter"
-        {60, 10, L"over", true},
-        {200, 80, L"root", false},  // out of both: the listener gets its mouse-leave
+        {10, 10, L"btn", true},  {60, 10, L"over", true},    // still inside the button: it keeps listening
+        {20, 10, L"btn", true},                              // back: no second "mouseenter"
+        {60, 10, L"over", true}, {200, 80, L"root", false},  // out of both: the listener gets its mouse-leave
     };
     for (const Step& step : steps) {
         Mouse(WM_MOUSEMOVE, step.x, step.y);
@@ -149,7 +154,8 @@ TEST_F(ManagerInput, ControlsRemovedWhileInUseAreForgotten)
              t.Send(WM_KEYDOWN, VK_SHIFT);
          }},
         {"timer running", [](ManagerInput& t) { t.manager->SetTimer(t.Find(L"a"), 5, 100); }},
-        {"notification queued", [](ManagerInput& t) { t.manager->SendNotification(t.Find(L"a"), L"later", 0, 0, true); }},
+        {"notification queued",
+         [](ManagerInput& t) { t.manager->SendNotification(t.Find(L"a"), L"later", 0, 0, true); }},
         {"post-paint", [](ManagerInput& t) { t.manager->AddPostPaint(t.Find(L"a")); }},
     };
     for (const Case& c : cases) {
@@ -176,8 +182,9 @@ TEST_F(ManagerInput, ControlsRemovedWhileInUseAreForgotten)
 
 TEST_F(ManagerInput, ASubtreeTakenOutWithoutDestroyingIsForgottenToo)
 {
-    Build(L"<HorizontalLayout name=\"root\"><HorizontalLayout name=\"box\" width=\"200\">"
-          L"<Button name=\"inner\" width=\"100\"/></HorizontalLayout><Button name=\"b\"/></HorizontalLayout>");
+    Build(
+        L"<HorizontalLayout name=\"root\"><HorizontalLayout name=\"box\" width=\"200\">"
+        L"<Button name=\"inner\" width=\"100\"/></HorizontalLayout><Button name=\"b\"/></HorizontalLayout>");
     Mouse(WM_LBUTTONDOWN, 10, 10);
     ASSERT_EQ(manager->GetPressedControl(), Find(L"inner"));
     CControlUI* box = Find(L"box");
@@ -201,9 +208,10 @@ TEST_F(ManagerInput, TreeReplacedByAClickHandlerGetsNothingMore)
         if (msg.type != L"click" || replaced) return;
         replaced = true;
         CSkinBuilder builder;
-        CControlUI* fresh = builder.Create(L"<Window><HorizontalLayout name=\"root2\"><Button name=\"x\"/>"
-                                           L"</HorizontalLayout></Window>",
-                                           {}, nullptr, manager.get());
+        CControlUI* fresh = builder.Create(
+            L"<Window><HorizontalLayout name=\"root2\"><Button name=\"x\"/>"
+            L"</HorizontalLayout></Window>",
+            {}, nullptr, manager.get());
         ASSERT_TRUE(fresh);
         manager->SendNotification(msg.sender, L"stale", 0, 0, true);
         manager->AttachRoot(fresh);
@@ -300,11 +308,12 @@ TEST_F(ManagerInput, AsyncDeliveryStopsForWhatAHandlerRemoved)
 
 TEST_F(ManagerInput, TabMovesAlongFocusableButtonsInTreeOrder)
 {
-    Build(L"<HorizontalLayout name=\"root\"><Button name=\"a\" width=\"40\"/><Label name=\"l\" width=\"40\"/>"
-          L"<Button name=\"hidden\" visible=\"false\"/><Button name=\"off\" enabled=\"false\" width=\"40\"/>"
-          L"<Button name=\"nokeys\" keyboard=\"false\" width=\"40\"/>"
-          L"<VerticalLayout width=\"40\"><Button name=\"b\"/></VerticalLayout><Button name=\"c\" width=\"40\"/>"
-          L"</HorizontalLayout>");
+    Build(
+        L"<HorizontalLayout name=\"root\"><Button name=\"a\" width=\"40\"/><Label name=\"l\" width=\"40\"/>"
+        L"<Button name=\"hidden\" visible=\"false\"/><Button name=\"off\" enabled=\"false\" width=\"40\"/>"
+        L"<Button name=\"nokeys\" keyboard=\"false\" width=\"40\"/>"
+        L"<VerticalLayout width=\"40\"><Button name=\"b\"/></VerticalLayout><Button name=\"c\" width=\"40\"/>"
+        L"</HorizontalLayout>");
     struct Step {
         bool forward;
         const wchar_t* focus;
@@ -321,10 +330,11 @@ TEST_F(ManagerInput, TabMovesAlongFocusableButtonsInTreeOrder)
 
 TEST_F(ManagerInput, ShortcutsFocusAndActivate)
 {
-    Build(L"<HorizontalLayout name=\"root\"><Button name=\"target\" width=\"40\"/>"
-          L"<Label name=\"caption\" shortcut=\"n\" width=\"40\"/>"
-          L"<Button name=\"save\" shortcut=\"S\" width=\"40\"/>"
-          L"<Button name=\"off\" shortcut=\"x\" enabled=\"false\" width=\"40\"/></HorizontalLayout>");
+    Build(
+        L"<HorizontalLayout name=\"root\"><Button name=\"target\" width=\"40\"/>"
+        L"<Label name=\"caption\" shortcut=\"n\" width=\"40\"/>"
+        L"<Button name=\"save\" shortcut=\"S\" width=\"40\"/>"
+        L"<Button name=\"off\" shortcut=\"x\" enabled=\"false\" width=\"40\"/></HorizontalLayout>");
     struct Case {
         wchar_t character;
         bool consumed;

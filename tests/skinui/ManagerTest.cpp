@@ -36,9 +36,10 @@ std::unique_ptr<CUIManager> Window(const std::wstring& xml)
     return manager;
 }
 
-const wchar_t* kTwoButtons = L"<Window size=\"200,100\"><VerticalLayout name=\"root\">"
-                             L"<Button name=\"a\" height=\"30\"/><Button name=\"b\" height=\"30\"/>"
-                             L"<Label name=\"hidden\" visible=\"false\"/></VerticalLayout></Window>";
+const wchar_t* kTwoButtons =
+    L"<Window size=\"200,100\"><VerticalLayout name=\"root\">"
+    L"<Button name=\"a\" height=\"30\"/><Button name=\"b\" height=\"30\"/>"
+    L"<Label name=\"hidden\" visible=\"false\"/></VerticalLayout></Window>";
 
 TEST(Manager, NameMapFollowsRenames)
 {
@@ -68,8 +69,8 @@ TEST(Manager, FocusMovesWithNotificationsInOrder)
     m->SetFocus(b);
     m->SetFocus(m->FindControlByName(L"hidden"));
     using P = std::pair<std::wstring, std::wstring>;
-    EXPECT_EQ(listener.seen, (std::vector<P>{{L"setfocus", L"a"}, {L"killfocus", L"a"}, {L"setfocus", L"b"},
-                                             {L"killfocus", L"b"}}));
+    EXPECT_EQ(listener.seen,
+              (std::vector<P>{{L"setfocus", L"a"}, {L"killfocus", L"a"}, {L"setfocus", L"b"}, {L"killfocus", L"b"}}));
     EXPECT_EQ(m->GetFocus(), nullptr) << "a hidden control cannot take the focus";
     EXPECT_FALSE(a->IsFocused());
 }
@@ -176,8 +177,9 @@ TEST(Manager, DestroyingAWindowFreesItsImagesPixels)
     // hold the image's pixels; the window's end must let go of them.
     SkinSource::Reset();
     SkinSource::SetResourcePath(L"" ZX_DEMO_SKIN_DIR);
-    auto window = Window(L"<Window size=\"120,90\"><VerticalLayout bkimage=\"file='res/bg.png' corner='3,3,3,3'\"/>"
-                         L"</Window>");
+    auto window = Window(
+        L"<Window size=\"120,90\"><VerticalLayout bkimage=\"file='res/bg.png' corner='3,3,3,3'\"/>"
+        L"</Window>");
     ASSERT_TRUE(window->Paint());
     const TImageInfo* image = window->GetImage(L"res/bg.png");
     ASSERT_TRUE(image && image->bitmap);

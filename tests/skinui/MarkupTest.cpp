@@ -13,13 +13,14 @@ namespace {
 TEST(Markup, ParsesTreeAttributesAndText)
 {
     CSkinMarkup doc;
-    ASSERT_TRUE(doc.Load(L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                         L"<!-- leading comment -->\n"
-                         L"<Window size=\"600,400\" caption = \"0,0,0,30\">\n"
-                         L"  <Font id=\"0\" name=\"微软雅黑\"/>\n"
-                         L"  <!-- between elements -->\n"
-                         L"  <VerticalLayout><Label text=\"a\">hello</Label></VerticalLayout>\n"
-                         L"</Window>\n"))
+    ASSERT_TRUE(
+        doc.Load(L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                 L"<!-- leading comment -->\n"
+                 L"<Window size=\"600,400\" caption = \"0,0,0,30\">\n"
+                 L"  <Font id=\"0\" name=\"微软雅黑\"/>\n"
+                 L"  <!-- between elements -->\n"
+                 L"  <VerticalLayout><Label text=\"a\">hello</Label></VerticalLayout>\n"
+                 L"</Window>\n"))
         << doc.GetLastErrorMessage();
     CSkinMarkupNode root = doc.GetRoot();
     ASSERT_TRUE(root.IsValid());
@@ -53,8 +54,9 @@ TEST(Markup, ParsesTreeAttributesAndText)
 TEST(Markup, EntitiesDecodeAndNumericReferencesStay)
 {
     CSkinMarkup doc;
-    ASSERT_TRUE(doc.Load(L"<a v=\"x &amp; y &lt;z&gt; &quot;q&quot; &apos;s&apos; &#38; &bogus; &\" w=\"next\">"
-                         L"t &amp; u</a>"));
+    ASSERT_TRUE(
+        doc.Load(L"<a v=\"x &amp; y &lt;z&gt; &quot;q&quot; &apos;s&apos; &#38; &bogus; &\" w=\"next\">"
+                 L"t &amp; u</a>"));
     CSkinMarkupNode a = doc.GetRoot();
     EXPECT_STREQ(a.GetAttributeValue(L"v"), L"x & y <z> \"q\" 's' &#38; &bogus; &");
     EXPECT_STREQ(a.GetAttributeValue(L"w"), L"next") << "attributes after a shortened value are still found";
@@ -113,7 +115,8 @@ TEST(Markup, ErrorTextsAndLocations)
         EXPECT_FALSE(doc.Load(c.xml)) << platform::WideToUtf8(c.xml);
         EXPECT_EQ(doc.GetLastErrorMessage(), c.message) << platform::WideToUtf8(c.xml);
         EXPECT_TRUE(doc.GetLastErrorLocation().starts_with(c.locationStart))
-            << platform::WideToUtf8(c.xml) << " -> location \"" << platform::WideToUtf8(doc.GetLastErrorLocation()) << "\"";
+            << platform::WideToUtf8(c.xml) << " -> location \"" << platform::WideToUtf8(doc.GetLastErrorLocation())
+            << "\"";
         EXPECT_FALSE(doc.GetRoot().IsValid()) << "a failed load leaves an empty document";
     }
 }

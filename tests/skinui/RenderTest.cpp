@@ -44,7 +44,8 @@ TEST(ImageDecoder, PremultipliesAndMasks)
 {
     // Opaque red, half-transparent red, magenta (the mask), opaque blue.
     const uint32_t pixels[4] = {0xFFFF0000, 0x80FF0000, 0xFFFF00FF, 0xFF0000FF};
-    auto image = ImageFromPixels(4, 1, [&](int x, int) { return pixels[x]; }, 0xFFFF00FF);
+    auto image = ImageFromPixels(
+        4, 1, [&](int x, int) { return pixels[x]; }, 0xFFFF00FF);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 4);
     EXPECT_EQ(image->height, 1);
@@ -54,7 +55,8 @@ TEST(ImageDecoder, PremultipliesAndMasks)
     EXPECT_EQ(image->bitmap->Pixel(2, 0), 0u) << "the mask colour becomes transparent";
     EXPECT_EQ(image->bitmap->Pixel(3, 0), 0xFF0000FFu);
 
-    auto opaque = ImageFromPixels(2, 1, [](int x, int) { return x ? 0xFFFF0000u : 0xFF00FF00u; }, 0x00FF0000);
+    auto opaque = ImageFromPixels(
+        2, 1, [](int x, int) { return x ? 0xFFFF0000u : 0xFF00FF00u; }, 0x00FF0000);
     ASSERT_TRUE(opaque);
     EXPECT_FALSE(opaque->alpha) << "a mask without alpha byte matches no opaque pixel";
     EXPECT_EQ(opaque->bitmap->Pixel(1, 0), 0xFFFF0000u);
@@ -170,7 +172,7 @@ TEST(Canvas, SourcePaintRectFadeAndTiling)
         canvas.DrawImage(*image, tiled, {0, 0, 10, 4});
         ImageDrawParams source;
         source.dest = {0, 1, 10, 2};
-        source.source = {1, 0, 2, 1};  // the blue pixel only
+        source.source = {1, 0, 2, 1};                    // the blue pixel only
         canvas.DrawImage(*image, source, {0, 0, 5, 4});  // only the left half may change
         ImageDrawParams faded;
         faded.dest = {0, 2, 10, 3};

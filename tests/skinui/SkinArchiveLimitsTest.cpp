@@ -17,7 +17,10 @@ using namespace SkinUITest;
 
 namespace {
 
-std::span<const uint8_t> AsBytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+std::span<const uint8_t> AsBytes(const std::string& s)
+{
+    return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
 
 std::vector<uint8_t> Le32(uint8_t first, uint32_t value)
 {
@@ -152,8 +155,8 @@ TEST_F(SkinArchiveLimitsTest, DeclarationsPastTheLimitsAreRefusedBeforeAnythingI
 TEST_F(SkinArchiveLimitsTest, EntriesWhoseSizesLieAreDamagedNotMissing)
 {
     // The stream declares 110 bytes for three entries but holds only 50.
-    Crafted7z lying = Crafted7z::Stored({{"a.xml", std::string(30, 'a')}, {"b.xml", std::string(70, 'b')},
-                                         {"c.xml", std::string(10, 'c')}});
+    Crafted7z lying = Crafted7z::Stored(
+        {{"a.xml", std::string(30, 'a')}, {"b.xml", std::string(70, 'b')}, {"c.xml", std::string(10, 'c')}});
     lying.packed.resize(50);
     const std::string bytes = lying.Bytes();
     ASSERT_TRUE(SkinSource::SetResourceArchiveData(AsBytes(bytes))) << "the entries before the damage stay usable";
@@ -217,7 +220,8 @@ TEST_F(SkinArchiveLimitsTest, HonestArchivesThatUnpackToMuch)
 
     // Past the limit in all: refused whole, whatever each entry holds.
     const uint64_t part = SkinArchive::kLimits.maxUnpackedBytes / 3 + 1;
-    for (const char* name : {"x.bin", "y.bin", "z.bin"}) dir.Write(std::string("many/") + name, std::string(part, '\0'));
+    for (const char* name : {"x.bin", "y.bin", "z.bin"})
+        dir.Write(std::string("many/") + name, std::string(part, '\0'));
     // One stream per entry: each within the limit, together past it.
     ASSERT_TRUE(Make7z(dir.Path() / "many", "../many.7z", {"-ms=off", "x.bin", "y.bin", "z.bin"}));
     const std::string many = ReadBytes(dir / "many.7z");

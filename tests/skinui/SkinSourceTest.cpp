@@ -15,7 +15,10 @@ using namespace SkinUITest;
 
 namespace {
 
-std::span<const uint8_t> AsBytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+std::span<const uint8_t> AsBytes(const std::string& s)
+{
+    return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
 
 struct ReadCase {
     const wchar_t* name;
@@ -52,8 +55,8 @@ protected:
         dir.Write("huge.xml", std::string(4194305, 'x'));
         dir.Write("limit.xml", std::string(4194304, 'y'));
         dir.Write("中文/图片.png", "cjk");
-        ASSERT_TRUE(Make7z(dir.Path(), "skin.7z",
-                           {"mainWnd.xml", "res", "empty.txt", "huge.xml", "limit.xml", "中文"}));
+        ASSERT_TRUE(
+            Make7z(dir.Path(), "skin.7z", {"mainWnd.xml", "res", "empty.txt", "huge.xml", "limit.xml", "中文"}));
         archiveBytes = ReadBytes(dir / "skin.7z");
         ASSERT_FALSE(archiveBytes.empty());
     }

@@ -55,11 +55,13 @@ std::string ReadBytes(const std::filesystem::path& path)
 bool Make7z(const std::filesystem::path& folder, const std::string& archive, const std::vector<std::string>& entries)
 {
     // One line back: "made", or why not.
-    std::vector<std::string> argv{
-        "sh", "-c",
-        "cd \"$1\" && shift && out=$(7z a -t7z -bd -y \"$@\" 2>&1) && echo made || "
-        "echo \"7z failed in $PWD: $(printf '%s' \"$out\" | tail -n 3 | tr '\\n' ' ')\"",
-        "make-7z", Utf8Text(folder), archive};
+    std::vector<std::string> argv{"sh",
+                                  "-c",
+                                  "cd \"$1\" && shift && out=$(7z a -t7z -bd -y \"$@\" 2>&1) && echo made || "
+                                  "echo \"7z failed in $PWD: $(printf '%s' \"$out\" | tail -n 3 | tr '\\n' ' ')\"",
+                                  "make-7z",
+                                  Utf8Text(folder),
+                                  archive};
     argv.insert(argv.end(), entries.begin(), entries.end());
     const dltest::ServerProcess maker(argv);
     if (maker.firstLine() == "made") return true;

@@ -13,8 +13,8 @@ void WritePng(const std::filesystem::path& path, int width, int height, const st
         for (int x = 0; x < width; ++x) {
             const uint32_t c = fn(x, y), a = c >> 24;
             auto scale = [a](uint32_t v) { return (v * a + 127) / 255; };
-            bitmap->SetPixel(x, y, (a << 24) | (scale((c >> 16) & 0xFF) << 16) | (scale((c >> 8) & 0xFF) << 8) |
-                                       scale(c & 0xFF));
+            bitmap->SetPixel(
+                x, y, (a << 24) | (scale((c >> 16) & 0xFF) << 16) | (scale((c >> 8) & 0xFF) << 8) | scale(c & 0xFF));
         }
     }
     bitmap->MarkDirty();

@@ -12,8 +12,7 @@
 namespace SkinUITest {
 
 // A PNG whose pixel (x, y) is the straight (not premultiplied) 0xAARRGGBB colour fn(x, y).
-void WritePng(const std::filesystem::path& path, int width, int height,
-              const std::function<uint32_t(int, int)>& fn);
+void WritePng(const std::filesystem::path& path, int width, int height, const std::function<uint32_t(int, int)>& fn);
 // Straight-alpha colour of a premultiplied pixel, for readable expectations.
 uint32_t Unpremultiply(uint32_t pixel);
 // Per-channel distance.

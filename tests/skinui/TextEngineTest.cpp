@@ -186,8 +186,8 @@ TEST(TextEngine, ChineseDrawsRealGlyphs)
         auto font = CFont::Create({face, 24});
         std::vector<std::vector<uint32_t>> glyphs;
         for (wchar_t c : chars) {
-            auto bitmap = Draw(40, 40, std::wstring(1, c), {0, 0, 40, 40}, *font,
-                               kDtSingleLine | kDtCenter | kDtVCenter);
+            auto bitmap =
+                Draw(40, 40, std::wstring(1, c), {0, 0, 40, 40}, *font, kDtSingleLine | kDtCenter | kDtVCenter);
             const Ink ink = InkOf(*bitmap);
             EXPECT_GT(ink.count, 40) << "character U+" << std::hex << int(c) << " has ink";
             std::vector<uint32_t> pixels;
@@ -212,8 +212,8 @@ TEST(TextEngine, EllipsisAndWordBreak)
     const UISize cut = CRenderCanvas::MeasureText(longLine, 120, *font, kDtSingleLine | kDtEndEllipsis);
     EXPECT_LE(cut.cx, 120) << "the ellipsis shortens the line to fit";
     EXPECT_GT(cut.cx, 60);
-    const Ink ink = InkOf(*Draw(200, 30, longLine, {0, 0, 120, 30}, *font,
-                                kDtSingleLine | kDtVCenter | kDtEndEllipsis | kDtNoClip));
+    const Ink ink = InkOf(
+        *Draw(200, 30, longLine, {0, 0, 120, 30}, *font, kDtSingleLine | kDtVCenter | kDtEndEllipsis | kDtNoClip));
     EXPECT_LE(ink.box.right, 122) << "even without a clip";
 
     const std::wstring words = L"alpha beta gamma delta epsilon";
@@ -228,8 +228,8 @@ TEST(TextEngine, EllipsisAndWordBreak)
     const std::wstring text = L"tiny abcdefghijklmnop";
     const int longWord = CRenderCanvas::MeasureText(L"abcdefghijklmnop", 9999, *font, kDtSingleLine).cx;
     const int tiny = CRenderCanvas::MeasureText(L"tiny", 9999, *font, kDtSingleLine).cx;
-    auto bitmap = Draw(longWord + 20, 3 * font->Height(), text, {0, 0, longWord + 2, 3 * font->Height()}, *font,
-                       kDtWordBreak);
+    auto bitmap =
+        Draw(longWord + 20, 3 * font->Height(), text, {0, 0, longWord + 2, 3 * font->Height()}, *font, kDtWordBreak);
     int firstLineRight = 0, secondLineRight = 0;
     for (int y = 0; y < 2 * font->Height(); ++y)
         for (int x = 0; x < bitmap->Width(); ++x)

@@ -45,7 +45,10 @@ TEST(EditBuffer, ReplaceSelectionKeepsToTheLimit)
         {"delete selection", L"abcdef", 2, 4, 10, L"", true, L"abef", 2},
         {"empty over nothing", L"abc", 1, 1, 10, L"", false, L"abc", 1},
         {"text beyond limit stays, no insert", L"abcdefgh", 8, 8, 5, L"i", false, L"abcdefgh", 8},
-        {"pair not split at the limit", L"ab", 2, 2, 3, std::wstring(L"x") + L"\xD83D" L"\xDE00", true, L"abx", 3},
+        {"pair not split at the limit", L"ab", 2, 2, 3,
+         std::wstring(L"x") + L"\xD83D"
+                              L"\xDE00",
+         true, L"abx", 3},
         {"pair kept whole when room", L"a", 1, 1, 3, pair, true, std::wstring(L"a") + pair, 3},
         {"pair dropped when one unit left", L"ab", 2, 2, 3, pair, false, L"ab", 2},
     };
@@ -133,7 +136,10 @@ TEST(EditBuffer, CaretMovesAndSelectionGrows)
 
 TEST(EditBuffer, SurrogatePairsMoveAndDeleteAsOne)
 {
-    const std::wstring text = std::wstring(L"a") + L"\xD83D" L"\xDE00" + L"b";
+    const std::wstring text = std::wstring(L"a") +
+                              L"\xD83D"
+                              L"\xDE00" +
+                              L"b";
     CEditBuffer buffer = Make(text, 1, 1);
     buffer.MoveCaret(Move::Right, false);
     EXPECT_EQ(buffer.Caret(), 3u);
@@ -183,9 +189,9 @@ TEST(EditBuffer, WordAtFindsTheWordOrTheSpaces)
         size_t index, start, end;
     };
     const Case cases[] = {
-        {0, 0, 3}, {2, 0, 3}, {3, 0, 3},  // right after a word: that word
-        {5, 4, 7}, {8, 7, 9},             // inside the double space
-        {12, 9, 14}, {14, 9, 14},         // at the end: the last word
+        {0, 0, 3},   {2, 0, 3},   {3, 0, 3},  // right after a word: that word
+        {5, 4, 7},   {8, 7, 9},               // inside the double space
+        {12, 9, 14}, {14, 9, 14},             // at the end: the last word
     };
     for (const auto& c : cases) {
         const auto [start, end] = buffer.WordAt(c.index);

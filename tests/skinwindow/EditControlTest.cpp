@@ -19,14 +19,8 @@ using namespace SkinUI;
 // Records what the control asks of its native window and of the factory.
 struct Log {
     std::vector<std::string> calls;
-    bool Has(const std::string& call) const
-    {
-        return std::find(calls.begin(), calls.end(), call) != calls.end();
-    }
-    int Count(const std::string& call) const
-    {
-        return static_cast<int>(std::count(calls.begin(), calls.end(), call));
-    }
+    bool Has(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
+    int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
 };
 
 class FakeWindow final : public INativeEditWindow {
@@ -37,7 +31,10 @@ public:
     {
         m_log.calls.push_back("click " + std::to_string(p.x) + "," + std::to_string(p.y));
     }
-    void SetText(std::wstring_view text) override { m_log.calls.push_back("text " + std::string(text.begin(), text.end())); }
+    void SetText(std::wstring_view text) override
+    {
+        m_log.calls.push_back("text " + std::string(text.begin(), text.end()));
+    }
     void SetReadOnly(bool readOnly) override { m_log.calls.push_back(readOnly ? "readonly" : "writable"); }
     void SetMaxChar(int maxChar) override { m_log.calls.push_back("max " + std::to_string(maxChar)); }
     void SetPasswordChar(wchar_t c) override { m_log.calls.push_back("password " + std::to_string(int(c))); }

@@ -19,14 +19,15 @@
 namespace {
 
 using namespace SkinUI;
-using SkinWindowTest::TestFrame;
 using platform::WindowHandle;
+using SkinWindowTest::TestFrame;
 namespace headless = platform::headless;
 
 constexpr uint32_t kGreen = 0xFF00FF00;
 constexpr uint32_t kRed = 0xFFFF0000;
 
-const wchar_t kLayout[] = LR"(<Window size="400,220">
+const wchar_t kLayout[] =
+    LR"(<Window size="400,220">
   <VerticalLayout name="root" bkcolor="#FFE0E0E0">
     <Edit name="edit" height="36" textpadding="10,0,10,0" text="start" textcolor="#FF333333"
           nativebkcolor="#FF00FF00" nativetextcolor="#FFFF0000"/>

@@ -48,8 +48,7 @@ public:
     bool Open(const std::wstring& body, int w = 300, int h = 100, platform::WindowHandle owner = nullptr)
     {
         RegisterClasses();
-        hwnd = platform::CreateNativeWindow(0, kHostClass, L"host", WS_POPUP | WS_VISIBLE, 100, 100, w, h, owner,
-                                            this);
+        hwnd = platform::CreateNativeWindow(0, kHostClass, L"host", WS_POPUP | WS_VISIBLE, 100, 100, w, h, owner, this);
         if (!hwnd) return false;
         CSkinBuilder builder;
         CControlUI* root = builder.Create(L"<Window>" + body + L"</Window>", {}, nullptr, &manager);
@@ -65,8 +64,8 @@ public:
         all.push_back(msg);
         if (msg.type == L"windowinit") {
             const platform::headless::Image image = platform::headless::CaptureWindow(hwnd);
-            presentedBeforeInit = std::any_of(image.pixels.begin(), image.pixels.end(),
-                                              [](uint32_t p) { return p == 0xFFFF0000u; });
+            presentedBeforeInit =
+                std::any_of(image.pixels.begin(), image.pixels.end(), [](uint32_t p) { return p == 0xFFFF0000u; });
         }
         if (onNotify) onNotify(msg);
     }
@@ -165,9 +164,10 @@ protected:
     std::unique_ptr<HostWindow> host;
 };
 
-const wchar_t* kRow = L"<HorizontalLayout name=\"root\" bkcolor=\"#FFFF0000\">"
-                      L"<Button name=\"a\" width=\"100\"/><Button name=\"b\" width=\"100\"/>"
-                      L"<Label name=\"c\" width=\"100\"/></HorizontalLayout>";
+const wchar_t* kRow =
+    L"<HorizontalLayout name=\"root\" bkcolor=\"#FFFF0000\">"
+    L"<Button name=\"a\" width=\"100\"/><Button name=\"b\" width=\"100\"/>"
+    L"<Label name=\"c\" width=\"100\"/></HorizontalLayout>";
 
 TEST_F(ManagerWindow, WindowInitComesOnceBeforeTheFirstPaintIsShown)
 {
@@ -255,10 +255,11 @@ TEST_F(ManagerWindow, FocusMovesWithClicksKillBeforeSet)
 
 TEST_F(ManagerWindow, CheckBoxesToggleAndOptionsOfAGroupExcludeEachOther)
 {
-    HostWindow& w = Open(L"<HorizontalLayout name=\"root\"><CheckBox name=\"box\" width=\"60\"/>"
-                         L"<Option name=\"o1\" group=\"g\" selected=\"true\" width=\"60\"/>"
-                         L"<Option name=\"o2\" group=\"g\" width=\"60\"/>"
-                         L"<Option name=\"other\" group=\"h\" selected=\"true\" width=\"60\"/></HorizontalLayout>");
+    HostWindow& w = Open(
+        L"<HorizontalLayout name=\"root\"><CheckBox name=\"box\" width=\"60\"/>"
+        L"<Option name=\"o1\" group=\"g\" selected=\"true\" width=\"60\"/>"
+        L"<Option name=\"o2\" group=\"g\" width=\"60\"/>"
+        L"<Option name=\"other\" group=\"h\" selected=\"true\" width=\"60\"/></HorizontalLayout>");
     auto selected = [&](const wchar_t* name) { return static_cast<COptionUI*>(w.Find(name))->IsSelected(); };
     struct Step {
         const wchar_t* click;
@@ -292,10 +293,11 @@ TEST_F(ManagerWindow, CheckBoxesToggleAndOptionsOfAGroupExcludeEachOther)
 
 TEST_F(ManagerWindow, TabAndShiftTabWalkTheFocusableControls)
 {
-    HostWindow& w = Open(L"<HorizontalLayout name=\"root\"><Button name=\"a\" width=\"50\"/>"
-                         L"<Label name=\"l\" width=\"50\"/><Button name=\"b\" width=\"50\"/>"
-                         L"<Button name=\"off\" enabled=\"false\" width=\"50\"/><Button name=\"c\" width=\"50\"/>"
-                         L"</HorizontalLayout>");
+    HostWindow& w = Open(
+        L"<HorizontalLayout name=\"root\"><Button name=\"a\" width=\"50\"/>"
+        L"<Label name=\"l\" width=\"50\"/><Button name=\"b\" width=\"50\"/>"
+        L"<Button name=\"off\" enabled=\"false\" width=\"50\"/><Button name=\"c\" width=\"50\"/>"
+        L"</HorizontalLayout>");
     struct Step {
         bool shift;
         const wchar_t* focus;
@@ -317,8 +319,8 @@ TEST_F(ManagerWindow, TabAndShiftTabWalkTheFocusableControls)
 TEST_F(ManagerWindow, TabInANativeChildMovesTheFocusOfItsParentsManager)
 {
     HostWindow& w = Open(kRow);
-    platform::WindowHandle child = platform::CreateNativeWindow(0, kChildClass, L"", WS_CHILD | WS_VISIBLE, 220, 10,
-                                                                60, 20, w.hwnd, nullptr);
+    platform::WindowHandle child =
+        platform::CreateNativeWindow(0, kChildClass, L"", WS_CHILD | WS_VISIBLE, 220, 10, 60, 20, w.hwnd, nullptr);
     ASSERT_TRUE(child);
     platform::SetKeyboardFocus(child);
     platform::headless::PressKey(VK_TAB);
@@ -330,13 +332,12 @@ TEST_F(ManagerWindow, TabInANativeChildMovesTheFocusOfItsParentsManager)
 TEST_F(ManagerWindow, NativeChildMessagesAreReflectedBackToTheChild)
 {
     HostWindow& w = Open(kRow);
-    platform::WindowHandle child = platform::CreateNativeWindow(0, kChildClass, L"", WS_CHILD | WS_VISIBLE, 220, 10,
-                                                                60, 20, w.hwnd, nullptr);
+    platform::WindowHandle child =
+        platform::CreateNativeWindow(0, kChildClass, L"", WS_CHILD | WS_VISIBLE, 220, 10, 60, 20, w.hwnd, nullptr);
     ASSERT_TRUE(child);
     HostWindow::ChildMessages().clear();
     EXPECT_EQ(platform::SendWindowMessage(child, WM_USER, 0, 0), 1234) << "the child's answer comes back";
-    EXPECT_NE(std::find(HostWindow::ChildMessages().begin(), HostWindow::ChildMessages().end(),
-                        OCM__BASE + WM_COMMAND),
+    EXPECT_NE(std::find(HostWindow::ChildMessages().begin(), HostWindow::ChildMessages().end(), OCM__BASE + WM_COMMAND),
               HostWindow::ChildMessages().end());
     intptr_t result = 0;
     EXPECT_FALSE(w.manager.HandleWindowMessage(WM_COMMAND, 5, 0, result)) << "a command without a child is not ours";

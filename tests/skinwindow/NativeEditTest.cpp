@@ -69,8 +69,8 @@ protected:
             info.proc = ParentProc;
             ASSERT_TRUE(platform::RegisterWindowClass(info));
         }
-        m_parent = platform::CreateNativeWindow(0, L"NativeEditTestParent", L"edit test", WS_POPUP, 100, 100, 420,
-                                                160, nullptr, nullptr);
+        m_parent = platform::CreateNativeWindow(0, L"NativeEditTestParent", L"edit test", WS_POPUP, 100, 100, 420, 160,
+                                                nullptr, nullptr);
         ASSERT_NE(m_parent, nullptr);
         platform::SetWindowUserData(m_parent, &m_log);
         platform::ShowNativeWindow(m_parent, SW_SHOWNORMAL);
@@ -85,8 +85,8 @@ protected:
 
     WindowHandle MakeEdit(uint32_t style, const wchar_t* text, int x = 10, int y = 10, int cx = 300, int cy = 30)
     {
-        WindowHandle edit = platform::CreateNativeWindow(0, SkinUI::kNativeEditClassName, text,
-                                                         WS_CHILD | WS_VISIBLE | style, x, y, cx, cy, m_parent, nullptr);
+        WindowHandle edit = platform::CreateNativeWindow(
+            0, SkinUI::kNativeEditClassName, text, WS_CHILD | WS_VISIBLE | style, x, y, cx, cy, m_parent, nullptr);
         EXPECT_NE(edit, nullptr);
         platform::SendWindowMessage(edit, WM_SETFONT, reinterpret_cast<uintptr_t>(m_font.get()), 1);
         return edit;
@@ -117,9 +117,9 @@ protected:
                      std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now())
     {
         const auto elapsed = [&] {
-            return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        std::chrono::steady_clock::now() - start)
-                                        .count());
+            return static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                    .count());
         };
         while (elapsed() < 3000) {
             if ((CaretColumn(edit, textColor) != -1) == shown) return elapsed();
@@ -181,11 +181,18 @@ TEST_F(NativeEditTest, EditingKeysMoveTheCaretSelectAndDelete)
     const std::vector<Case> cases = {
         {"backspace twice", {{{}, VK_BACK}, {{}, VK_BACK}}, L"hello wor", 9, 9, 2},
         {"home, delete", {{{}, VK_HOME}, {{}, VK_DELETE}}, L"ello world", 0, 0, 1},
-        {"shift+left x5, delete", {shiftLeft, shiftLeft, shiftLeft, shiftLeft, shiftLeft, {{}, VK_DELETE}},
-         L"hello ", 6, 6, 1},
+        {"shift+left x5, delete",
+         {shiftLeft, shiftLeft, shiftLeft, shiftLeft, shiftLeft, {{}, VK_DELETE}},
+         L"hello ",
+         6,
+         6,
+         1},
         {"home, shift+right x3, backspace",
          {{{}, VK_HOME}, {{VK_SHIFT}, VK_RIGHT}, {{VK_SHIFT}, VK_RIGHT}, {{VK_SHIFT}, VK_RIGHT}, {{}, VK_BACK}},
-         L"lo world", 0, 0, 1},
+         L"lo world",
+         0,
+         0,
+         1},
         {"shift+home", {{{VK_SHIFT}, VK_HOME}}, L"hello world", 0, 11, 0},
         {"home, right, shift+end", {{{}, VK_HOME}, {{}, VK_RIGHT}, {{VK_SHIFT}, VK_END}}, L"hello world", 1, 11, 0},
         {"ctrl+left", {{{VK_CONTROL}, VK_LEFT}}, L"hello world", 6, 6, 0},

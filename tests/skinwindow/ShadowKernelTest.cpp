@@ -103,7 +103,7 @@ TEST(ShadowKernel, AlphaProfile)
         // Size above the sharpness: solid up to size - sharpness, then the fade.
         {10, 4, 200, 5.9, 200},
         {10, 4, 200, 6, 200},
-        {10, 4, 200, 8, 120},   // (1 - 2/5) * 200
+        {10, 4, 200, 8, 120},  // (1 - 2/5) * 200
         {10, 4, 200, 10, 40},
         {10, 4, 200, 10.5, 0},
         // Sharpness 0 and size 0: only the shape itself.
@@ -206,8 +206,8 @@ TEST(ShadowKernel, NothingWhenTheGrownSizeIsEmpty)
 TEST(ShadowKernel, ClearUnderWindowLeavesOnlyWhatShowsAroundIt)
 {
     const ShadowSettings s = MainWindowShadow();
-    const OutlineSpans spans = {{2, 18}, {0, 20}, {0, 20}, {0, 20}, {0, 20}, {0, 20}, {0, 20}, {0, 20}, {0, 20},
-                                {2, 18}};
+    const OutlineSpans spans = {{2, 18}, {0, 20}, {0, 20}, {0, 20}, {0, 20},
+                                {0, 20}, {0, 20}, {0, 20}, {0, 20}, {2, 18}};
     const int width = 20, height = static_cast<int>(spans.size());
     ShadowPixels shadow = BuildShadowPixels(s, width, height, spans);
     const ShadowPixels before = shadow;

@@ -15,7 +15,8 @@ using namespace SkinWindowTest;
 namespace headless = platform::headless;
 
 // Title row: label, link text, option, spring, two buttons, a 10 px margin.
-const wchar_t* const kLayout = LR"(<Window size="300,200" caption="0,0,0,30" roundcorner="4,4" mininfo="200,150">
+const wchar_t* const kLayout =
+    LR"(<Window size="300,200" caption="0,0,0,30" roundcorner="4,4" mininfo="200,150">
   <VerticalLayout name="root" bkcolor="#FFFFFFFF">
     <HorizontalLayout height="30">
       <Label name="title" text="title" width="100" />
@@ -129,10 +130,14 @@ TEST_F(SkinFrameTest, HitTestCaptionSizeBoxAndClientArea)
     }
 
     const Case withSizeBox[] = {
-        {"top left", 1, 1, HTTOPLEFT},       {"top", 150, 3, HTTOP},
-        {"top right", 296, 2, HTTOPRIGHT},   {"left", 3, 100, HTLEFT},
-        {"right", 296, 100, HTRIGHT},        {"bottom left", 0, 199, HTBOTTOMLEFT},
-        {"bottom", 150, 196, HTBOTTOM},      {"bottom right", 299, 199, HTBOTTOMRIGHT},
+        {"top left", 1, 1, HTTOPLEFT},
+        {"top", 150, 3, HTTOP},
+        {"top right", 296, 2, HTTOPRIGHT},
+        {"left", 3, 100, HTLEFT},
+        {"right", 296, 100, HTRIGHT},
+        {"bottom left", 0, 199, HTBOTTOMLEFT},
+        {"bottom", 150, 196, HTBOTTOM},
+        {"bottom right", 299, 199, HTBOTTOMRIGHT},
         {"just inside the left band", 4, 100, HTCLIENT},
         {"just inside the bottom band", 150, 195, HTCLIENT},
         {"caption below the top band", 20, 10, HTCAPTION},
@@ -200,8 +205,8 @@ TEST_F(SkinFrameTest, TitleBarButtonsDriveTheWindowState)
     // Laid out again at the new size before the next click.
     CControlUI* root = frame.GetManager().GetRoot();
     const int screenWidth = platform::GetWorkArea(window).Width();
-    ASSERT_TRUE(PumpUntil(
-        [&] { return root->GetPos().Width() == screenWidth && restoreButton->GetPos().Width() > 0; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return root->GetPos().Width() == screenWidth && restoreButton->GetPos().Width() > 0; }));
     const platform::WinPoint restore = ControlCenter(frame, L"restorebtn");
     headless::Click(restore.x, restore.y);
     ASSERT_TRUE(PumpUntil([&] { return !platform::IsWindowMaximized(window); }));

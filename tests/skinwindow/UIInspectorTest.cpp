@@ -20,7 +20,8 @@ namespace {
 using namespace SkinUI;
 using namespace SkinWindowTest;
 
-const wchar_t* const kLayout = LR"(<Window size="240,160">
+const wchar_t* const kLayout =
+    LR"(<Window size="240,160">
   <VerticalLayout name="body" bkcolor="#FFFFFFFF" inset="10,20,10,10">
     <Label name="message" text="say &quot;hi&quot;" height="30" />
     <Button name="okBtn" text="确定" height="30" enabled="false" />
@@ -104,14 +105,12 @@ TEST_F(UIInspectorTest, FileFollowsChangesAndClosedWindows)
     }));
 
     frame.GetManager().FindControlByName(L"okBtn")->SetEnabled(true);
-    EXPECT_TRUE(PumpUntil([&] {
-        return LineFor(ReadFile(m_path), "okBtn").find("\"enabled\":true") != std::string::npos;
-    }));
+    EXPECT_TRUE(
+        PumpUntil([&] { return LineFor(ReadFile(m_path), "okBtn").find("\"enabled\":true") != std::string::npos; }));
 
     platform::SetWindowPosition(frame.GetHWND(), 320, 210, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    EXPECT_TRUE(PumpUntil([&] {
-        return LineFor(ReadFile(m_path), "okBtn").find("\"x\":330,\"y\":260") != std::string::npos;
-    }));
+    EXPECT_TRUE(
+        PumpUntil([&] { return LineFor(ReadFile(m_path), "okBtn").find("\"x\":330,\"y\":260") != std::string::npos; }));
 
     // A second window joins; hiding or closing one takes its lines away.
     TestFrame other(LR"(<Window size="100,50"><Control name="otherCtl" /></Window>)");

@@ -21,7 +21,8 @@ using namespace SkinWindowTest;
 namespace headless = platform::headless;
 
 // The main installer window's shadow attributes on a small white window.
-const wchar_t* const kShadowLayout = LR"(<Window size="200,120" caption="0,0,0,30" roundcorner="2,2"
+const wchar_t* const kShadowLayout =
+    LR"(<Window size="200,120" caption="0,0,0,30" roundcorner="2,2"
     showshadow="true" shadowsize="6" shadowsharpness="10" shadowdarkness="20" shadowposition="1,1"
     shadowcolor="#26003B76">
   <VerticalLayout bkcolor="#FFFFFFFF">
@@ -240,7 +241,8 @@ TEST_F(WindowShadowTest, ShadowLiesUnderItsWindowAndLetsClicksThrough)
         const headless::Image image = headless::CaptureWindow(shadow->GetShadowWindow());
         ASSERT_GT(image.width, 0);
         EXPECT_EQ(image.At((frameRect.left + frameRect.right) / 2 - shadowRect.left,
-                           (frameRect.top + frameRect.bottom) / 2 - shadowRect.top) >> 24,
+                           (frameRect.top + frameRect.bottom) / 2 - shadowRect.top) >>
+                      24,
                   0u)
             << "the shadow covers its window";
     }
@@ -271,7 +273,8 @@ TEST_F(WindowShadowTest, ImageShadowIsANinePatchAroundTheWindow)
     ASSERT_TRUE(image->WritePng((folder / "shadow.png").wstring()));
     CUIManager::SetResourcePath(platform::Utf8ToWide(folder.string()));
 
-    TestFrame frame(LR"(<Window size="100,60" showshadow="true" shadowimage="shadow.png" shadowcorner="3,3,3,3">
+    TestFrame frame(
+        LR"(<Window size="100,60" showshadow="true" shadowimage="shadow.png" shadowcorner="3,3,3,3">
       <Control bkcolor="#FFFFFFFF" /></Window>)");
     ASSERT_TRUE(frame.Open(nullptr, 300, 200));
     CWindowShadow* shadow = CWindowShadow::FromParent(frame.GetHWND());

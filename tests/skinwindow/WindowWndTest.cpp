@@ -236,14 +236,28 @@ TEST_F(WindowWndTest, CenterWindowOnOwnerOrWorkAreaAndInsideTheWorkArea)
         platform::WinPoint expected;
     };
     const Case cases[] = {
-        {"no owner: the work area", false, {}, false, 200, 100,
+        {"no owner: the work area",
+         false,
+         {},
+         false,
+         200,
+         100,
          {work.left + (work.Width() - 200) / 2, work.top + (work.Height() - 100) / 2}},
         {"owner in the middle", true, {400, 300, 1000, 700}, false, 200, 100, {600, 450}},
         {"owner at the top left: held inside", true, {-300, -200, 100, 100}, false, 300, 300, {work.left, work.top}},
-        {"owner at the bottom right: held inside", true, {work.right - 100, work.bottom - 50, work.right + 500,
-                                                          work.bottom + 400},
-         false, 400, 300, {work.right - 400, work.bottom - 300}},
-        {"minimised owner: the work area", true, {400, 300, 1000, 700}, true, 200, 100,
+        {"owner at the bottom right: held inside",
+         true,
+         {work.right - 100, work.bottom - 50, work.right + 500, work.bottom + 400},
+         false,
+         400,
+         300,
+         {work.right - 400, work.bottom - 300}},
+        {"minimised owner: the work area",
+         true,
+         {400, 300, 1000, 700},
+         true,
+         200,
+         100,
          {work.left + (work.Width() - 200) / 2, work.top + (work.Height() - 100) / 2}},
     };
     for (const Case& c : cases) {

@@ -19,9 +19,5 @@ __attribute__((noinline, no_sanitize("undefined"))) inline void StoreThroughNull
 // abort). Programs that install the crash filter still get the signal, since
 // the checker then installs no handler of its own. The variables ASAN_OPTIONS
 // and TSAN_OPTIONS still apply on top.
-extern "C" __attribute__((used)) const char* __asan_default_options() {
-    return "handle_segv=0";
-}
-extern "C" __attribute__((used)) const char* __tsan_default_options() {
-    return "handle_segv=0";
-}
+extern "C" __attribute__((used)) const char* __asan_default_options() { return "handle_segv=0"; }
+extern "C" __attribute__((used)) const char* __tsan_default_options() { return "handle_segv=0"; }

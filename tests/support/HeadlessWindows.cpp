@@ -14,8 +14,7 @@ namespace WindowTest {
 
 using namespace SkinUI;
 
-void EnsureDisplay()
-{
+void EnsureDisplay() {
     static const bool opened = [] {
         std::string error;
         const bool ok = platform::OpenDisplay(testenv::WindowTestDisplay(), error);
@@ -27,8 +26,7 @@ void EnsureDisplay()
     ASSERT_TRUE(opened);
 }
 
-void DestroyAllWindows()
-{
+void DestroyAllWindows() {
     for (platform::WindowHandle window : platform::GetTopLevelWindows()) platform::DestroyNativeWindow(window);
     platform::WindowMessage msg;
     while (platform::PeekThreadMessage(msg)) {
@@ -37,8 +35,7 @@ void DestroyAllWindows()
     }
 }
 
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
-{
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     platform::WindowMessage msg;
     while (!done()) {
@@ -59,8 +56,7 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-void PumpFor(int milliseconds)
-{
+void PumpFor(int milliseconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     (void)PumpUntil([until] { return std::chrono::steady_clock::now() >= until; }, milliseconds + 1000);
 }

@@ -87,8 +87,7 @@ ServerProcess::~ServerProcess() {
     DWORD timeout = 15000;
     setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
     char buffer[256];
-    while (recv(s, buffer, sizeof buffer, 0) > 0) {
-    }
+    while (recv(s, buffer, sizeof buffer, 0) > 0) {}
     closesocket(s);
 }
 

@@ -93,8 +93,8 @@ void FaultServer::ClearLog() const { std::ofstream(m_log, std::ios::trunc); }
 namespace {
 
 std::vector<std::string> NginxArgs(const std::string& workdir, const std::string& package, const NginxOptions& o) {
-    std::vector<std::string> args = {"python3", Script("nginx_fixture.py"), "--workdir", workdir, "--package",
-                                     package, "--hops", std::to_string(o.hops)};
+    std::vector<std::string> args = {"python3", Script("nginx_fixture.py"), "--workdir", workdir, "--package", package,
+                                     "--hops",  std::to_string(o.hops)};
     if (o.tls) args.push_back("--tls");
     if (!o.limitRate.empty()) {
         args.push_back("--limit-rate");

@@ -60,7 +60,7 @@ struct NginxOptions {
     bool tls = false;
     std::string limitRate;  // e.g. "5m"; empty for none
     int hops = 2;
-    std::string name;       // file name in the final address; empty: the package's
+    std::string name;  // file name in the final address; empty: the package's
 };
 
 class NginxServer {

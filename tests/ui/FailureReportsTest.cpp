@@ -25,8 +25,9 @@ std::filesystem::path TempFolder()
 
 TEST(FailureReports, TextsAsTheEndpointReceivesThem)
 {
-    EXPECT_EQ(ui::DownloadFailureText(28, L"CCurlDownloader", 5.5, true, 0x00010040u),
-              L"1.code=28；2.msg=CCurlDownloader；3.缓存磁盘容量=5.50G；4.缓存读写权限=可读；5.服务器连接状态code=65600");
+    EXPECT_EQ(
+        ui::DownloadFailureText(28, L"CCurlDownloader", 5.5, true, 0x00010040u),
+        L"1.code=28；2.msg=CCurlDownloader；3.缓存磁盘容量=5.50G；4.缓存读写权限=可读；5.服务器连接状态code=65600");
     // A verdict in the high half makes the network code negative, as a signed 32-bit number.
     EXPECT_EQ(ui::DownloadFailureText(-2, L"", 0.0, false, 0xFFFF0000u),
               L"1.code=-2；2.msg=；3.缓存磁盘容量=0.00G；4.缓存读写权限=无权限；5.服务器连接状态code=-65536");

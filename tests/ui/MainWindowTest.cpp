@@ -48,14 +48,16 @@ protected:
     {
         dynamic_cast<SkinUI::CTabLayoutUI*>(Manager().FindControlByName(L"mainTabLt"))->SelectPage(page, true);
     }
-    SkinUI::CProgressUI& Bar() { return *dynamic_cast<SkinUI::CProgressUI*>(Manager().FindControlByName(L"installPrg")); }
+    SkinUI::CProgressUI& Bar()
+    {
+        return *dynamic_cast<SkinUI::CProgressUI*>(Manager().FindControlByName(L"installPrg"));
+    }
     // Waits until a control is shown and laid out where a click can reach it.
     bool WaitPlaced(const wchar_t* name)
     {
         return UiDriver::PumpUntil([&] {
             SkinUI::CControlUI* control = Manager().FindControlByName(name);
-            return control && control->IsVisible() && !control->GetPos().IsEmpty() &&
-                   !Manager().IsLayoutRequested();
+            return control && control->IsVisible() && !control->GetPos().IsEmpty() && !Manager().IsLayoutRequested();
         });
     }
     // Runs messages for a while so that queued input and closes are handled.
@@ -126,15 +128,17 @@ TEST_F(MainWindow, TheCloseButtonAsksFirst)
 {
     UiDriver driver;
     std::wstring question;
-    driver.Add("read", [] { return FindWindow(kPromptTitle) != nullptr; }, [&] {
-        SkinUI::CUIManager& prompt = *FindWindow(kPromptTitle);
-        prompt.GetRoot()->FindControl(
-            [&](SkinUI::CControlUI* control, void*) -> SkinUI::CControlUI* {
-                if (control->GetText().find(L"退出") != std::wstring::npos) question = control->GetText();
-                return nullptr;
-            },
-            nullptr, SkinUI::UIFIND_ALL);
-    });
+    driver.Add(
+        "read", [] { return FindWindow(kPromptTitle) != nullptr; },
+        [&] {
+            SkinUI::CUIManager& prompt = *FindWindow(kPromptTitle);
+            prompt.GetRoot()->FindControl(
+                [&](SkinUI::CControlUI* control, void*) -> SkinUI::CControlUI* {
+                    if (control->GetText().find(L"退出") != std::wstring::npos) question = control->GetText();
+                    return nullptr;
+                },
+                nullptr, SkinUI::UIFIND_ALL);
+        });
     driver.ClickInPrompt(kPromptTitle, L"cancelBtn");  // "否"
     ASSERT_TRUE(ClickControl(Manager(), L"closebtn"));
     ASSERT_TRUE(UiDriver::PumpUntil([&] { return driver.Done(); })) << driver.Pending();
@@ -159,8 +163,9 @@ TEST_F(MainWindow, ProgressEventsFillTheBarAndAFailedInstallationResetsIt)
 
     UiDriver driver;
     std::wstring shown;
-    driver.Add("read", [] { return FindWindow(kPromptTitle) != nullptr; },
-               [&] { shown = ControlText(*FindWindow(kPromptTitle), L"textLbl"); });
+    driver.Add(
+        "read", [] { return FindWindow(kPromptTitle) != nullptr; },
+        [&] { shown = ControlText(*FindWindow(kPromptTitle), L"textLbl"); });
     driver.ClickInPrompt(kPromptTitle, L"closebtn");
     window->PostInstallerEvent(2004, 1000, L"磁盘写入失败");
     ASSERT_TRUE(UiDriver::PumpUntil([&] { return driver.Done() && Page() == 0; })) << driver.Pending();
@@ -173,10 +178,12 @@ TEST_F(MainWindow, AMessageFromThePackageIsShownWithItsCaption)
 {
     UiDriver driver;
     std::wstring text, caption;
-    driver.Add("read", [] { return FindWindow(kPromptTitle) != nullptr; }, [&] {
-        text = ControlText(*FindWindow(kPromptTitle), L"textLbl");
-        caption = ControlText(*FindWindow(kPromptTitle), L"captionLbl");
-    });
+    driver.Add(
+        "read", [] { return FindWindow(kPromptTitle) != nullptr; },
+        [&] {
+            text = ControlText(*FindWindow(kPromptTitle), L"textLbl");
+            caption = ControlText(*FindWindow(kPromptTitle), L"captionLbl");
+        });
     driver.ClickInPrompt(kPromptTitle, L"closebtn");
     window->PostInstallerEvent(3009, 0, L"请重启电脑");
     ASSERT_TRUE(UiDriver::PumpUntil([&] { return driver.Done(); })) << driver.Pending();
@@ -188,15 +195,18 @@ TEST_F(MainWindow, AFolderThatCannotBeCreatedEndsTheAttemptOnItsPage)
 {
     // A file where the folder chain should go.
     const auto blocker = std::filesystem::temp_directory_path() / "zx-ui-blocker";
-    { std::ofstream(blocker.string()) << "x"; }
+    {
+        std::ofstream(blocker.string()) << "x";
+    }
     ASSERT_TRUE(ClickControl(Manager(), L"customeBtn"));
     ASSERT_TRUE(UiDriver::PumpUntil([&] { return Page() == 1; }));
     Manager().FindControlByName(L"installDirEdit")->SetText(platform::Utf8ToWide((blocker / "sub").string()));
 
     UiDriver driver;
     std::wstring shown;
-    driver.Add("read", [] { return FindWindow(kPromptTitle) != nullptr; },
-               [&] { shown = ControlText(*FindWindow(kPromptTitle), L"textLbl"); });
+    driver.Add(
+        "read", [] { return FindWindow(kPromptTitle) != nullptr; },
+        [&] { shown = ControlText(*FindWindow(kPromptTitle), L"textLbl"); });
     driver.ClickInPrompt(kPromptTitle, L"closebtn");
     ASSERT_TRUE(WaitPlaced(L"customeInstallBtn"));
     ASSERT_TRUE(ClickControl(Manager(), L"customeInstallBtn"));

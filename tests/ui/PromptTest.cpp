@@ -37,24 +37,32 @@ TEST_F(Prompts, EachWayOfLeavingAPromptGivesItsResult)
         int expected;
     };
     const Case cases[] = {
-        {L"ExitTipWnd.xml", L"okBtn", ui::kPromptOk},          {L"ExitTipWnd.xml", L"cancelBtn", ui::kPromptCancel},
-        {L"ExitTipWnd.xml", L"closebtn", ui::kPromptOther},    {L"ExitTipWnd.xml", nullptr, ui::kPromptCancel},
-        {L"InstalledPathTipWnd.xml", L"okBtn", ui::kPromptOk}, {L"InstalledPathTipWnd.xml", L"cancelBtn", ui::kPromptCancel},
-        {L"NetworkTipWnd.xml", L"okBtn", ui::kPromptOk},       {L"NetworkTipWnd.xml", L"closebtn", ui::kPromptOther},
-        {L"MessageBox2Wnd.xml", L"closebtn", ui::kPromptOther}, {L"MessageBox1Wnd.xml", nullptr, ui::kPromptCancel},
+        {L"ExitTipWnd.xml", L"okBtn", ui::kPromptOk},
+        {L"ExitTipWnd.xml", L"cancelBtn", ui::kPromptCancel},
+        {L"ExitTipWnd.xml", L"closebtn", ui::kPromptOther},
+        {L"ExitTipWnd.xml", nullptr, ui::kPromptCancel},
+        {L"InstalledPathTipWnd.xml", L"okBtn", ui::kPromptOk},
+        {L"InstalledPathTipWnd.xml", L"cancelBtn", ui::kPromptCancel},
+        {L"NetworkTipWnd.xml", L"okBtn", ui::kPromptOk},
+        {L"NetworkTipWnd.xml", L"closebtn", ui::kPromptOther},
+        {L"MessageBox2Wnd.xml", L"closebtn", ui::kPromptOther},
+        {L"MessageBox1Wnd.xml", nullptr, ui::kPromptCancel},
     };
     for (const Case& c : cases) {
         UiDriver driver;
         bool ownerDisabledMeanwhile = false;
         if (c.control) {
-            driver.Add("check owner", [] { return FindWindow(kPromptTitle) != nullptr; },
-                       [&] { ownerDisabledMeanwhile = !platform::IsWindowEnabled(owner); });
+            driver.Add(
+                "check owner", [] { return FindWindow(kPromptTitle) != nullptr; },
+                [&] { ownerDisabledMeanwhile = !platform::IsWindowEnabled(owner); });
             driver.ClickInPrompt(kPromptTitle, c.control);
         } else {
-            driver.Add("Alt+F4", [] { return FindWindow(kPromptTitle) != nullptr; }, [&] {
-                ownerDisabledMeanwhile = !platform::IsWindowEnabled(owner);
-                PressAltF4();
-            });
+            driver.Add(
+                "Alt+F4", [] { return FindWindow(kPromptTitle) != nullptr; },
+                [&] {
+                    ownerDisabledMeanwhile = !platform::IsWindowEnabled(owner);
+                    PressAltF4();
+                });
         }
         const int result = ui::ShowPrompt(owner, c.layout);
         EXPECT_EQ(result, c.expected) << platform::WideToUtf8(c.layout) << " left by "
@@ -70,9 +78,10 @@ TEST_F(Prompts, EscapeNeitherClosesNorAnswers)
 {
     UiDriver driver;
     bool stillOpen = false;
-    driver.Add("Escape", [] { return FindWindow(kPromptTitle) != nullptr; },
-               [] { platform::headless::PressKey(VK_ESCAPE); });
-    driver.Add("still open", [] { return true; }, [&] { stillOpen = FindWindow(kPromptTitle) != nullptr; });
+    driver.Add(
+        "Escape", [] { return FindWindow(kPromptTitle) != nullptr; }, [] { platform::headless::PressKey(VK_ESCAPE); });
+    driver.Add(
+        "still open", [] { return true; }, [&] { stillOpen = FindWindow(kPromptTitle) != nullptr; });
     driver.ClickInPrompt(kPromptTitle, L"okBtn");
     EXPECT_EQ(ui::ShowPrompt(owner, L"ExitTipWnd.xml"), ui::kPromptOk);
     EXPECT_TRUE(stillOpen);
@@ -96,8 +105,9 @@ TEST_F(Prompts, TextsReachOnlyLayoutsWithLabelsForThem)
     for (const Case& c : cases) {
         UiDriver driver;
         std::wstring shown;
-        driver.Add("read", [] { return FindWindow(kPromptTitle) != nullptr; },
-                   [&] { shown = ControlText(*FindWindow(kPromptTitle), c.label); });
+        driver.Add(
+            "read", [] { return FindWindow(kPromptTitle) != nullptr; },
+            [&] { shown = ControlText(*FindWindow(kPromptTitle), c.label); });
         driver.ClickInPrompt(kPromptTitle, L"closebtn");
         ui::ShowPrompt(owner, c.layout, c.text, c.caption);
         EXPECT_EQ(shown, c.expected) << platform::WideToUtf8(c.layout);
@@ -106,16 +116,18 @@ TEST_F(Prompts, TextsReachOnlyLayoutsWithLabelsForThem)
     // The network prompt carries its own sentence; a text passed with it is not shown.
     UiDriver driver;
     bool passedTextShown = true;
-    driver.Add("read", [] { return FindWindow(kPromptTitle) != nullptr; }, [&] {
-        SkinUI::CUIManager& prompt = *FindWindow(kPromptTitle);
-        passedTextShown = false;
-        prompt.GetRoot()->FindControl(
-            [&](SkinUI::CControlUI* control, void*) -> SkinUI::CControlUI* {
-                if (control->GetText() == L"不该出现") passedTextShown = true;
-                return nullptr;
-            },
-            nullptr, SkinUI::UIFIND_ALL);
-    });
+    driver.Add(
+        "read", [] { return FindWindow(kPromptTitle) != nullptr; },
+        [&] {
+            SkinUI::CUIManager& prompt = *FindWindow(kPromptTitle);
+            passedTextShown = false;
+            prompt.GetRoot()->FindControl(
+                [&](SkinUI::CControlUI* control, void*) -> SkinUI::CControlUI* {
+                    if (control->GetText() == L"不该出现") passedTextShown = true;
+                    return nullptr;
+                },
+                nullptr, SkinUI::UIFIND_ALL);
+        });
     driver.ClickInPrompt(kPromptTitle, L"cancelBtn");
     EXPECT_EQ(ui::ShowPrompt(owner, L"NetworkTipWnd.xml", L"不该出现", L"标题"), ui::kPromptCancel);
     EXPECT_FALSE(passedTextShown);

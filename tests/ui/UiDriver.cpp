@@ -98,7 +98,8 @@ void UiDriver::Add(std::string what, std::function<bool()> ready, std::function<
 
 void UiDriver::ClickInPrompt(std::wstring title, std::wstring control)
 {
-    Add("click " + std::string(control.begin(), control.end()),
+    Add(
+        "click " + std::string(control.begin(), control.end()),
         [title, control] {
             SkinUI::CUIManager* prompt = FindWindow(title);
             platform::WinPoint p;

@@ -71,8 +71,8 @@ TEST(ChildProcess, QuotedArgumentsArriveUnchangedInAChinesePathWithSpaces) {
 TEST(ChildProcess, PipesCarryInputOutputAndErrorAndTheExitCodeWaitsForTheEnd) {
     platform::ChildProcess child;
     int error = 0;
-    ASSERT_TRUE(child.Start(platform::JoinCommandLine({HelperProgram(L"zx_win32_echo_args.exe"), L"--wait-stdin", L"x"}),
-                            error));
+    ASSERT_TRUE(child.Start(
+        platform::JoinCommandLine({HelperProgram(L"zx_win32_echo_args.exe"), L"--wait-stdin", L"x"}), error));
     EXPECT_GT(child.pid(), 0);
     // Nothing ends the child until its input does.
     ::Sleep(200);

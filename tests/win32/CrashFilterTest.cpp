@@ -46,7 +46,8 @@ TEST(CrashFilter, RunsSendsItsReportsAndTheProcessEndsWithTheCrashCode) {
         Crash crash;
         RunCrashChild(c.mode, crash);
         EXPECT_EQ(crash.reports, "report 1\nreport 2\n") << platform::WideToUtf8(c.mode);
-        EXPECT_EQ(crash.exitCode, c.exitCode) << platform::WideToUtf8(c.mode) << std::hex << " got 0x" << crash.exitCode;
+        EXPECT_EQ(crash.exitCode, c.exitCode)
+            << platform::WideToUtf8(c.mode) << std::hex << " got 0x" << crash.exitCode;
     }
 }
 
@@ -60,7 +61,8 @@ TEST(CrashFilter, AStackOverflowIsReportedAndEndsWithItsCode) {
     // checked where the system itself gives it.
     platform::ChildProcess bare;
     int error = 0;
-    ASSERT_TRUE(bare.Start(platform::JoinCommandLine({HelperProgram(L"zx_win32_crash_child.exe"), L"bare-stack"}), error))
+    ASSERT_TRUE(
+        bare.Start(platform::JoinCommandLine({HelperProgram(L"zx_win32_crash_child.exe"), L"bare-stack"}), error))
         << "error " << error;
     (void)ReadAllOutput(bare);
     const uint32_t bareCode = bare.Wait();

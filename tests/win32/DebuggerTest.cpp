@@ -22,13 +22,13 @@ struct Session {
 Session Debug(const std::wstring& program) {
     Session session;
     std::wstring commandLine = platform::JoinCommandLine({program});
-    STARTUPINFOW si {};
+    STARTUPINFOW si{};
     si.cb = sizeof si;
-    PROCESS_INFORMATION pi {};
+    PROCESS_INFORMATION pi{};
     if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS, nullptr,
                           nullptr, &si, &pi))
         return session;
-    DEBUG_EVENT event {};
+    DEBUG_EVENT event{};
     while (!session.ended && ::WaitForDebugEvent(&event, 20000)) {
         DWORD answer = DBG_CONTINUE;
         switch (event.dwDebugEventCode) {

@@ -17,7 +17,8 @@ TEST(IniFile, ANewFileIsUtf16AndKeepsChineseValues) {
     TempFolder folder;
     const std::wstring ini = folder / L"set.ini";
     ASSERT_TRUE(platform::WritePrivateProfileString(L"Install", L"AppName", L"Zorvix视频转换器", ini));
-    ASSERT_TRUE(platform::WritePrivateProfileString(L"Install", L"TVAnalyticsIni", L"C:\\用户\\数据\\TVAnalytics.ini", ini));
+    ASSERT_TRUE(
+        platform::WritePrivateProfileString(L"Install", L"TVAnalyticsIni", L"C:\\用户\\数据\\TVAnalytics.ini", ini));
     ASSERT_TRUE(platform::WritePrivateProfileString(L"安装", L"键", L"值", ini));
     const std::string bytes = ReadFileBytes(ini);
     ASSERT_GE(bytes.size(), 2u);
@@ -41,7 +42,8 @@ TEST(IniFile, AFileOfAnotherProgramKeepsItsEncodingAndItsOtherKeys) {
     ASSERT_TRUE(platform::WritePrivateProfileString(L"Install", L"DownloadType", L"2", ini));
     const std::string bytes = ReadFileBytes(ini);
     EXPECT_EQ(bytes.rfind("; written by hand\r\n[Install]\r\n", 0), 0u) << "no byte-order mark was put in front";
-    EXPECT_EQ(platform::GetPrivateProfileString(L"Install", L"DownloadUrl", L"", 260, ini), L"http://example.invalid/x");
+    EXPECT_EQ(platform::GetPrivateProfileString(L"Install", L"DownloadUrl", L"", 260, ini),
+              L"http://example.invalid/x");
     EXPECT_EQ(platform::GetPrivateProfileInt(L"Install", L"DownloadType", 1, ini), 2);
 }
 
@@ -72,8 +74,10 @@ TEST(IniFile, TheDocumentAnswersAsTheSystemFunctionsDo) {
                                "Neg=-7\r\n"
                                "NaN=abc\r\n"
                                "empty=\r\n"
-                               "long=" + longValue + "\r\n"
-                               "[install]\r\nlater=section twice\r\n"));
+                               "long=" +
+                                   longValue +
+                                   "\r\n"
+                                   "[install]\r\nlater=section twice\r\n"));
     const platform::IniDocument document(ini);
     struct Case {
         const wchar_t* section;

@@ -30,11 +30,12 @@ TEST(Resources, TheArchiveResourceIsFoundByTypeAndIdInAnyCase) {
 }
 
 TEST(Resources, TheIconIsARealIconAndItsLargestImageIsThePng) {
-    HICON small = static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(145), IMAGE_ICON, 16, 16, 0));
+    HICON small =
+        static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(145), IMAGE_ICON, 16, 16, 0));
     ASSERT_NE(small, nullptr) << "error " << ::GetLastError();
-    ICONINFO info {};
+    ICONINFO info{};
     ASSERT_TRUE(::GetIconInfo(small, &info));
-    BITMAP colour {};
+    BITMAP colour{};
     ASSERT_TRUE(info.hbmColor && ::GetObjectW(info.hbmColor, sizeof colour, &colour));
     EXPECT_EQ(colour.bmWidth, 16);
     EXPECT_EQ(colour.bmHeight, 16);

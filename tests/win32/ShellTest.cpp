@@ -39,8 +39,7 @@ BOOL CALLBACK CancelDialog(HWND window, LPARAM param) {
     ::GetWindowThreadProcessId(window, &process);
     wchar_t cls[64] = {};
     ::GetClassNameW(window, cls, 64);
-    if (process != ::GetCurrentProcessId() || std::wstring(cls) != L"#32770" || !::IsWindowVisible(window))
-        return TRUE;
+    if (process != ::GetCurrentProcessId() || std::wstring(cls) != L"#32770" || !::IsWindowVisible(window)) return TRUE;
     ::EnumChildWindows(window, &CollectText, reinterpret_cast<LPARAM>(search->seen));
     search->seen->ownerDisabled = !::IsWindowEnabled(search->owner);
     search->seen->found = true;
@@ -65,8 +64,8 @@ TEST(Shell, FolderPickerIsTheShellsDialogWithTheTitleAndModalForItsOwner) {
         }
     });
     std::wstring chosen = L"untouched";
-    const bool picked = platform::BrowseForFolder(reinterpret_cast<platform::WindowHandle>(owner), L"选择一个文件夹",
-                                                  chosen);
+    const bool picked =
+        platform::BrowseForFolder(reinterpret_cast<platform::WindowHandle>(owner), L"选择一个文件夹", chosen);
     stop = true;
     canceller.join();
     ASSERT_TRUE(seen.found) << "no dialog appeared";

@@ -8,7 +8,7 @@
 namespace {
 
 TEST(SystemInfo, Is64BitSystemFollowsTheMachineNotTheProcess) {
-    SYSTEM_INFO native {};
+    SYSTEM_INFO native{};
     ::GetNativeSystemInfo(&native);
     const bool nativeIs64 = native.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_AMD64 ||
                             native.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_IA64 ||

@@ -79,7 +79,8 @@ TEST_F(UrlDownload, DownloadsWithProgressIntoAChinesePathThroughRedirects) {
     const std::wstring target = m_local / L"安装包 1.exe";
     Recorder recorder;
     // Slow enough for several progress notifications.
-    const platform::HResult result = platform::URLDownloadToFile(Url("/r/2/pkg/package.bin?rate=400000"), target, &recorder);
+    const platform::HResult result =
+        platform::URLDownloadToFile(Url("/r/2/pkg/package.bin?rate=400000"), target, &recorder);
     ASSERT_EQ(result, platform::kS_OK) << std::hex << result;
     EXPECT_EQ(ReadFileBytes(target), m_package);
     EXPECT_EQ(::GetFileAttributesW((target + L".urldl").c_str()), INVALID_FILE_ATTRIBUTES) << "no side file is left";

@@ -53,7 +53,8 @@ TEST(WideFormat, NumbersMatchTheC99Formatter) {
         {F(L"%p|%p", static_cast<void*>(nullptr), reinterpret_cast<void*>(0x1234)), L"(nil)|0x1234"},
         // Every bit of the widest pointer the build has: above 4 GiB in a
         // 64-bit build, the sign bit in a 32-bit one.
-        {F(L"%p", reinterpret_cast<void*>(static_cast<uintptr_t>(sizeof(void*) == 8 ? 0x123456789aULL : 0xfedcba98ULL))),
+        {F(L"%p",
+           reinterpret_cast<void*>(static_cast<uintptr_t>(sizeof(void*) == 8 ? 0x123456789aULL : 0xfedcba98ULL))),
          sizeof(void*) == 8 ? L"0x123456789a" : L"0xfedcba98"},
         {F(L"100%% %d%%", 5), L"100% 5%"},
     };

@@ -36,8 +36,9 @@ public:
     TempFolder() {
         static LONG counter = 0;
         for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
-            const std::wstring candidate = platform::GetTempPath() + L"zx 测试 " + std::to_wstring(::GetCurrentProcessId()) +
-                                           L"-" + std::to_wstring(::InterlockedIncrement(&counter));
+            const std::wstring candidate = platform::GetTempPath() + L"zx 测试 " +
+                                           std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                                           std::to_wstring(::InterlockedIncrement(&counter));
             if (::CreateDirectoryW(candidate.c_str(), nullptr)) m_path = candidate;
         }
     }
@@ -74,8 +75,8 @@ inline bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
     HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
-    const bool ok = ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                    written == bytes.size();
+    const bool ok =
+        ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
     ::CloseHandle(h);
     return ok;
 }

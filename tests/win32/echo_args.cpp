@@ -45,8 +45,7 @@ int wmain(int argc, wchar_t** argv) {
     if (wait) {
         char buffer[256];
         DWORD got = 0;
-        while (::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &got, nullptr) && got > 0) {
-        }
+        while (::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &got, nullptr) && got > 0) {}
         Write(::GetStdHandle(STD_ERROR_HANDLE), "bye");
     }
     return argc - 1;

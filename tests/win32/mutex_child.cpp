@@ -12,8 +12,7 @@ int wmain(int argc, wchar_t** argv) {
     if (!held) return 1;
     char buffer[64];
     DWORD got = 0;
-    while (::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &got, nullptr) && got > 0) {
-    }
+    while (::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &got, nullptr) && got > 0) {}
     mutex.Release();
     return 0;
 }

@@ -131,8 +131,8 @@ TEST_F(Desktop, DisabledOwnerGetsNoInputWhileItsPromptDoes) {
     SetKeyboardFocus(prompt);
     hook = FrameHitTest(owner);
     Forget();
-    Click(50, 50);         // client area of the owner
-    Click(50, 5);          // its caption: no drag either
+    Click(50, 50);  // client area of the owner
+    Click(50, 5);   // its caption: no drag either
     InjectMouseMove(150, 50);
     InjectMouseWheel(120);
     InjectCloseRequest(owner);
@@ -172,10 +172,10 @@ TEST_F(Desktop, ClickActivatesAnInactiveWindowUnlessItRefuses) {
     Pump();
     EXPECT_EQ(GetActiveWindow(), a);
     EXPECT_EQ(GetKeyboardFocus(), a);
-    EXPECT_EQ(Messages(nullptr, {WM_MOUSEACTIVATE, WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS,
-                                 WM_LBUTTONDOWN}),
-              (std::vector<uint32_t>{WM_MOUSEACTIVATE, WM_NCACTIVATE, WM_ACTIVATE, WM_NCACTIVATE, WM_ACTIVATE,
-                                     WM_KILLFOCUS, WM_SETFOCUS, WM_LBUTTONDOWN}));
+    EXPECT_EQ(
+        Messages(nullptr, {WM_MOUSEACTIVATE, WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS, WM_LBUTTONDOWN}),
+        (std::vector<uint32_t>{WM_MOUSEACTIVATE, WM_NCACTIVATE, WM_ACTIVATE, WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS,
+                               WM_SETFOCUS, WM_LBUTTONDOWN}));
     ASSERT_EQ(Of(a, WM_ACTIVATE).size(), 1u);
     EXPECT_EQ(Of(a, WM_ACTIVATE)[0].wParam, 2u);  // by click
     ASSERT_EQ(Of(b, WM_ACTIVATE).size(), 1u);

@@ -34,8 +34,7 @@ void HeadlessTest::TearDown() {
     CloseDisplay();
     // Leftover quit requests or posted messages would leak into the next test.
     WindowMessage m;
-    while (PeekThreadMessage(m, true)) {
-    }
+    while (PeekThreadMessage(m, true)) {}
     seen.clear();
 }
 

@@ -31,8 +31,8 @@ protected:
     void TearDown() override;
 
     // A window of the recording class.
-    WindowHandle Make(uint32_t style, int x, int y, int cx, int cy, WindowHandle parent = nullptr,
-                      uint32_t exStyle = 0, const wchar_t* className = L"ZxRecording");
+    WindowHandle Make(uint32_t style, int x, int y, int cx, int cy, WindowHandle parent = nullptr, uint32_t exStyle = 0,
+                      const wchar_t* className = L"ZxRecording");
     // Dispatches until the queue is empty.
     void Pump();
     // Messages of `window` (any window when null) with the given numbers, in order.

@@ -26,9 +26,9 @@ TEST_F(InputRouting, ClickGoesToTheDeepestChildWithClientCoordinates) {
     // Hit test, cursor question, then the button, as on Windows.
     // (The display may ask extra hit tests of its own to find drag areas.)
     EXPECT_FALSE(Of(child, WM_NCHITTEST).empty());
-    EXPECT_EQ(Messages(child, {WM_SETCURSOR, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}),
-              (std::vector<uint32_t>{WM_SETCURSOR, WM_MOUSEMOVE, WM_SETCURSOR, WM_LBUTTONDOWN, WM_SETCURSOR,
-                                     WM_LBUTTONUP}));
+    EXPECT_EQ(
+        Messages(child, {WM_SETCURSOR, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}),
+        (std::vector<uint32_t>{WM_SETCURSOR, WM_MOUSEMOVE, WM_SETCURSOR, WM_LBUTTONDOWN, WM_SETCURSOR, WM_LBUTTONUP}));
     // The class cursor was applied through the default WM_SETCURSOR.
     EXPECT_EQ(GetCursorShape(), CursorShape::Hand);
 }

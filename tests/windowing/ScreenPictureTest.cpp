@@ -25,8 +25,8 @@ TEST_F(ScreenPicture, ChildrenAreComposedOverTheirParentAndClippedToIt) {
     PresentColour(hidden, kBlue);
     const Image screen = CaptureScreen();
     ASSERT_EQ(screen.width, 1920);
-    EXPECT_EQ(screen.At(99, 60), kBlack);           // left of the window
-    EXPECT_EQ(screen.At(100 + 10, 50 + 5), kRed);   // parent
+    EXPECT_EQ(screen.At(99, 60), kBlack);          // left of the window
+    EXPECT_EQ(screen.At(100 + 10, 50 + 5), kRed);  // parent
     EXPECT_EQ(screen.At(100 + 160, 50 + 20), kGreen);
     EXPECT_EQ(screen.At(100 + 199, 50 + 20), kGreen);
     EXPECT_EQ(screen.At(100 + 200, 50 + 20), kBlack);  // the part outside the parent is cut off
@@ -61,11 +61,11 @@ TEST_F(ScreenPicture, RoundRegionClipsTheCorners) {
     SetWindowRoundRegion(w, WinRect{0, 0, 101, 81}, 20, 20);
     PresentColour(w, kRed);
     const Image screen = CaptureScreen();
-    EXPECT_EQ(screen.At(10, 10), kBlack);             // the corner pixel is outside
+    EXPECT_EQ(screen.At(10, 10), kBlack);  // the corner pixel is outside
     EXPECT_EQ(screen.At(10 + 2, 10 + 2), kBlack);
-    EXPECT_EQ(screen.At(10 + 10, 10), kRed);          // the top edge past the curve
+    EXPECT_EQ(screen.At(10 + 10, 10), kRed);  // the top edge past the curve
     EXPECT_EQ(screen.At(10 + 50, 10 + 40), kRed);
-    EXPECT_EQ(screen.At(10 + 99, 10 + 79), kBlack);   // the opposite corner
+    EXPECT_EQ(screen.At(10 + 99, 10 + 79), kBlack);  // the opposite corner
     EXPECT_EQ(screen.At(10 + 99, 10 + 40), kRed);
     // Removing the shape makes the window rectangular again.
     SetWindowRoundRegion(w, WinRect{}, 0, 0);
@@ -74,8 +74,8 @@ TEST_F(ScreenPicture, RoundRegionClipsTheCorners) {
 
 TEST_F(ScreenPicture, LayeredWindowIsBlendedWithItsAlpha) {
     WindowHandle below = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
-    WindowHandle shadow = Make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
-                               WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE);
+    WindowHandle shadow =
+        Make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE);
     Pump();
     PresentColour(below, kRed);
     // 50% black over red in the left half, nothing in the right half.

@@ -24,8 +24,8 @@ TEST_F(WindowLifetime, CreateStructCarriesTheCreationArguments) {
         if (message == WM_CREATE) copy = *reinterpret_cast<const CreateStruct*>(lParam);
         return false;
     };
-    WindowHandle w = CreateNativeWindow(WS_EX_TOOLWINDOW, L"ZxRecording", L"title", WS_POPUP, 5, 6, 70, 80, nullptr,
-                                        &marker);
+    WindowHandle w =
+        CreateNativeWindow(WS_EX_TOOLWINDOW, L"ZxRecording", L"title", WS_POPUP, 5, 6, 70, 80, nullptr, &marker);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(copy.createParams, &marker);
     EXPECT_EQ(copy.x, 5);
@@ -71,9 +71,9 @@ TEST_F(WindowLifetime, DestructionReachesOwnedWindowsAndChildrenBeforeTheLastMes
     std::vector<std::pair<WindowHandle, uint32_t>> order;
     for (const Seen& s : seen)
         if (s.message == WM_DESTROY || s.message == WM_NCDESTROY) order.emplace_back(s.window, s.message);
-    const std::vector<std::pair<WindowHandle, uint32_t>> expected = {
-        {owned, WM_DESTROY}, {owned, WM_NCDESTROY}, {owner, WM_DESTROY},
-        {child, WM_DESTROY}, {child, WM_NCDESTROY}, {owner, WM_NCDESTROY}};
+    const std::vector<std::pair<WindowHandle, uint32_t>> expected = {{owned, WM_DESTROY},   {owned, WM_NCDESTROY},
+                                                                     {owner, WM_DESTROY},   {child, WM_DESTROY},
+                                                                     {child, WM_NCDESTROY}, {owner, WM_NCDESTROY}};
     EXPECT_EQ(order, expected);
     EXPECT_EQ(seen.back().window, owner);
     EXPECT_EQ(seen.back().message, static_cast<uint32_t>(WM_NCDESTROY));

@@ -18,9 +18,7 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 // Line feeds go out as they are: the installer's runners read values up to
 // the line feed, carriage return included, so a text-mode stream on Windows
 // would add one to every path a package reports.
-void WriteAll(const std::string& bytes) {
-    (void)platform::WriteStandardOutput(bytes.data(), bytes.size());
-}
+void WriteAll(const std::string& bytes) { (void)platform::WriteStandardOutput(bytes.data(), bytes.size()); }
 
 }  // namespace
 
@@ -88,9 +86,7 @@ void Console::Progress(double fraction) {
     Line(text);
 }
 
-void Console::Pause(std::chrono::milliseconds extra) const {
-    std::this_thread::sleep_for(m_pause + extra);
-}
+void Console::Pause(std::chrono::milliseconds extra) const { std::this_thread::sleep_for(m_pause + extra); }
 
 void Flood(Console& console, int megabytes) {
     std::string line = "Detail=" + std::string(120, '.') + "\n";

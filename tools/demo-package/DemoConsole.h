@@ -12,16 +12,16 @@ namespace demo {
 // rest of the command line, spaces included, as the installer passes them
 // unquoted.
 struct Switches {
-    bool silent = false;        // "/S"
-    bool console = false;       // "-console=show"
-    std::string version;        // "-version="
-    std::string adminAct;       // "-adminact="
+    bool silent = false;   // "/S"
+    bool console = false;  // "-console=show"
+    std::string version;   // "-version="
+    std::string adminAct;  // "-adminact="
     std::string authorizationAct;
     bool desktopShortcut = false;  // "-dsc=true"
     bool quickLaunch = false;      // "-ssc=true"
-    std::string instDir;        // "-instdir="
-    std::string slashD;         // "/D="
-    std::string uninstallDir;   // "_?="
+    std::string instDir;           // "-instdir="
+    std::string slashD;            // "/D="
+    std::string uninstallDir;      // "_?="
 };
 // `arguments` as CommandLineArguments gives them, the program first.
 Switches ParseSwitches(const std::vector<std::string>& arguments);
@@ -42,8 +42,8 @@ std::set<std::string> ReadModes(const char* variable);
 class Console {
 public:
     Console(bool enabled, bool quick);
-    void Line(const std::string& line);           // adds "\n"
-    void Raw(const std::string& bytes);           // written as is, no pause
+    void Line(const std::string& line);  // adds "\n"
+    void Raw(const std::string& bytes);  // written as is, no pause
     void Progress(double fraction);
     void Pause(std::chrono::milliseconds extra = std::chrono::milliseconds(0)) const;
     bool enabled() const { return m_enabled; }

@@ -13,7 +13,8 @@ template <typename T>
 bool Get(const std::string& in, size_t& pos, T& value) {
     if (sizeof(T) > in.size() - pos) return false;
     uint64_t v = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<uint64_t>(static_cast<unsigned char>(in[pos + i])) << (8 * i);
+    for (size_t i = 0; i < sizeof(T); ++i)
+        v |= static_cast<uint64_t>(static_cast<unsigned char>(in[pos + i])) << (8 * i);
     value = static_cast<T>(v);
     pos += sizeof(T);
     return true;

@@ -16,7 +16,7 @@ namespace demo {
 inline constexpr char kPayloadMagic[9] = "ZXDEMOPK";
 
 struct PayloadEntry {
-    std::string name;   // file name inside the installation folder
+    std::string name;  // file name inside the installation folder
     uint32_t mode = 0644;
     std::string bytes;
 };

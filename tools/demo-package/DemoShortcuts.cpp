@@ -44,9 +44,9 @@ std::string QuickLaunchLinkPath() {
 std::vector<std::string> MakeShortcuts(const Switches& switches, const std::string& exe, const std::string& folder) {
     std::vector<std::string> made;
     if (switches.desktopShortcut) {
-        for (const std::string& entry : {Folder(platform::SpecialFolder::Desktop) + "/ZXZaduvEzerir.desktop",
-                                         Folder(platform::SpecialFolder::LocalAppData) +
-                                             "/applications/ZXZaduvEzerir.desktop"}) {
+        for (const std::string& entry :
+             {Folder(platform::SpecialFolder::Desktop) + "/ZXZaduvEzerir.desktop",
+              Folder(platform::SpecialFolder::LocalAppData) + "/applications/ZXZaduvEzerir.desktop"}) {
             if (WriteBytes(entry, DesktopEntry(exe, folder))) made.push_back(entry);
         }
     }

@@ -7,7 +7,8 @@
 
 int main() {
     const std::vector<std::string> arguments = demo::CommandLineArguments();
-    std::string out = std::string(demo::kDisplayName) + " 1.0.0 (demo product)\ninstalled in " + demo::ModuleFolder() + "\n";
+    std::string out =
+        std::string(demo::kDisplayName) + " 1.0.0 (demo product)\ninstalled in " + demo::ModuleFolder() + "\n";
     for (size_t i = 1; i < arguments.size(); ++i) out += "argument: " + arguments[i] + "\n";
     std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;

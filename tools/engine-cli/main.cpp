@@ -158,7 +158,9 @@ int main() {
     EngineSettings settings;
     settings.downloadType = options.type;
     auto engine = std::make_unique<CDownloadInstaller>(
-        [&queue](int32_t code, double value, const std::wstring& text) { queue.Push({code, value, text}); },
+        [&queue](int32_t code, double value, const std::wstring& text) {
+            queue.Push({code, value, text});
+        },
         InstallRequest{}, settings);
     InstallRequest request;
     request.url = platform::Utf8ToWide(options.url);

@@ -60,9 +60,9 @@ bool PresentWindowPixels(WindowHandle window, const PixelView& pixels, const Win
     // Only the changed rows are handed over; the DIB is those rows.
     const auto* first = reinterpret_cast<const uint8_t*>(pixels.pixels) + static_cast<size_t>(area.top) * pixels.stride;
     const BITMAPINFO info = DibHeader(pixels.stride, area.Height());
-    const int lines = SetDIBitsToDevice(dc, area.left, area.top, static_cast<DWORD>(area.Width()),
-                                        static_cast<DWORD>(area.Height()), area.left, 0, 0,
-                                        static_cast<UINT>(area.Height()), first, &info, DIB_RGB_COLORS);
+    const int lines =
+        SetDIBitsToDevice(dc, area.left, area.top, static_cast<DWORD>(area.Width()), static_cast<DWORD>(area.Height()),
+                          area.left, 0, 0, static_cast<UINT>(area.Height()), first, &info, DIB_RGB_COLORS);
     ReleaseDC(ToHwnd(window), dc);
     return lines > 0;
 }
@@ -93,9 +93,9 @@ bool UpdateLayeredPixels(WindowHandle window, WinPoint screenPosition, const Pix
             if (WindowRecord* record = FindRecord(ToHwnd(window))) {
                 record->layeredWidth = pixels.width;
                 record->layeredHeight = pixels.height;
-                record->layered.assign(static_cast<const uint32_t*>(bits),
-                                       static_cast<const uint32_t*>(bits) +
-                                           static_cast<size_t>(pixels.width) * pixels.height);
+                record->layered.assign(
+                    static_cast<const uint32_t*>(bits),
+                    static_cast<const uint32_t*>(bits) + static_cast<size_t>(pixels.width) * pixels.height);
             }
         }
     }

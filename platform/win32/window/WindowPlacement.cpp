@@ -99,13 +99,14 @@ bool SetWindowIconPixels(WindowHandle window, const PixelView& pixels) {
     header.bV5AlphaMask = 0xFF000000;
     void* bits = nullptr;
     HDC screen = GetDC(nullptr);
-    HBITMAP colour = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP colour =
+        CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
     ReleaseDC(nullptr, screen);
     if (!colour || !bits) return false;
     auto* out = static_cast<uint32_t*>(bits);
     for (int y = 0; y < pixels.height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels.pixels) +
-                                                             static_cast<size_t>(y) * pixels.stride);
+                                                            static_cast<size_t>(y) * pixels.stride);
         // Icons take straight alpha: the premultiplication is undone.
         for (int x = 0; x < pixels.width; ++x) {
             const uint32_t p = row[x];
@@ -114,8 +115,8 @@ bool SetWindowIconPixels(WindowHandle window, const PixelView& pixels) {
             if (a == 255) straight = p;
             else if (a > 0) {
                 auto unmul = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-                straight = (a << 24) | (unmul((p >> 16) & 0xFF) << 16) | (unmul((p >> 8) & 0xFF) << 8) |
-                           unmul(p & 0xFF);
+                straight =
+                    (a << 24) | (unmul((p >> 16) & 0xFF) << 16) | (unmul((p >> 8) & 0xFF) << 8) | unmul(p & 0xFF);
             }
             out[static_cast<size_t>(y) * pixels.width + x] = straight;
         }

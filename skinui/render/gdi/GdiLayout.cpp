@@ -18,8 +18,8 @@ namespace {
 
 // The flags the system honours that this layer uses; DrawTextW gets no
 // others (prefix characters are never processed).
-constexpr unsigned kPassedFlags = kDtCenter | kDtRight | kDtVCenter | kDtBottom | kDtWordBreak | kDtSingleLine |
-                                  kDtNoClip | kDtEndEllipsis;
+constexpr unsigned kPassedFlags =
+    kDtCenter | kDtRight | kDtVCenter | kDtBottom | kDtWordBreak | kDtSingleLine | kDtNoClip | kDtEndEllipsis;
 
 bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -58,7 +58,10 @@ void PaintLayout(cairo_t* cr, const TextLayout& layout, const UIRect& rect, unsi
     const int w = std::max(rect.Width(), 0), h = std::max(rect.Height(), 0);
     const int overX = std::max(layout.size.cx - w, 0), overY = std::max(layout.size.cy - h, 0);
     const int shiftX = (style & kDtCenter) ? overX / 2 : (style & kDtRight) ? overX : 0;
-    const int shiftY = !(style & kDtSingleLine) ? 0 : (style & kDtVCenter) ? overY / 2 : (style & kDtBottom) ? overY : 0;
+    const int shiftY = !(style & kDtSingleLine) ? 0
+                       : (style & kDtVCenter)   ? overY / 2
+                       : (style & kDtBottom)    ? overY
+                                                : 0;
     const int margin = 2 + layout.size.cy / 2;
     UIRect area{rect.left - shiftX - margin, rect.top - shiftY - margin, rect.left - shiftX + w + overX + margin,
                 rect.top - shiftY + h + overY + margin};

@@ -67,9 +67,7 @@ void CEditBuffer::MoveCaret(Move move, bool extend)
         // A plain Left over a selection lands on its start, as people expect.
         to = (!extend && HasSelection()) ? SelStart() : Step(m_caret, false);
         break;
-    case Move::Right:
-        to = (!extend && HasSelection()) ? SelEnd() : Step(m_caret, true);
-        break;
+    case Move::Right: to = (!extend && HasSelection()) ? SelEnd() : Step(m_caret, true); break;
     case Move::WordLeft:
         while (to > 0 && IsSpace(m_text[to - 1])) --to;
         while (to > 0 && !IsSpace(m_text[to - 1])) --to;
@@ -78,12 +76,8 @@ void CEditBuffer::MoveCaret(Move move, bool extend)
         while (to < m_text.size() && !IsSpace(m_text[to])) ++to;
         while (to < m_text.size() && IsSpace(m_text[to])) ++to;
         break;
-    case Move::Home:
-        to = 0;
-        break;
-    case Move::End:
-        to = m_text.size();
-        break;
+    case Move::Home: to = 0; break;
+    case Move::End: to = m_text.size(); break;
     }
     SetCaret(to, extend);
 }
@@ -93,8 +87,8 @@ std::pair<size_t, size_t> CEditBuffer::WordAt(size_t index) const
     index = std::min(index, m_text.size());
     if (m_text.empty()) return {0, 0};
     // At the end (or between words) the word to the left counts.
-    if (index == m_text.size() || (index > 0 && IsSpace(m_text[index]) != IsSpace(m_text[index - 1]) &&
-                                   !IsSpace(m_text[index - 1])))
+    if (index == m_text.size() ||
+        (index > 0 && IsSpace(m_text[index]) != IsSpace(m_text[index - 1]) && !IsSpace(m_text[index - 1])))
         --index;
     const bool space = IsSpace(m_text[index]);
     size_t start = index, end = index;

@@ -268,9 +268,7 @@ intptr_t Dispatch(WindowHandle window, uint32_t message, uintptr_t wParam, intpt
     bool changed = false;
     intptr_t result = 0;
     switch (message) {
-    case WM_NCDESTROY:
-        DetachState(window);
-        return platform::DefaultWindowProc(window, message, wParam, lParam);
+    case WM_NCDESTROY: DetachState(window); return platform::DefaultWindowProc(window, message, wParam, lParam);
     case WM_DESTROY:
         if (state->focused) platform::StopTextInput(window);
         platform::KillWindowTimer(window, kCaretTimer);
@@ -327,8 +325,14 @@ intptr_t Dispatch(WindowHandle window, uint32_t message, uintptr_t wParam, intpt
         return 0;
     case WM_SIZE:
     case WM_ENABLE: AfterCaretMove(window, *state); return 0;
-    case WM_SETFOCUS: OnSetFocus(window, *state); Notify(window, EN_SETFOCUS); return 0;
-    case WM_KILLFOCUS: OnKillFocus(window, *state); Notify(window, EN_KILLFOCUS); return 0;
+    case WM_SETFOCUS:
+        OnSetFocus(window, *state);
+        Notify(window, EN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        OnKillFocus(window, *state);
+        Notify(window, EN_KILLFOCUS);
+        return 0;
     case WM_TIMER:
         if (wParam != kCaretTimer) return 0;
         state->caretOn = state->focused && !state->caretOn;

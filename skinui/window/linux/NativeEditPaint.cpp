@@ -68,9 +68,9 @@ void Paint(WindowHandle window)
     }
     if (line.compositionLength) {
         const int y = std::min(band.top + font.Ascent() + 1, client.bottom - 1);
-        canvas.FillRect({line.X(line.compositionStart), y, line.X(line.compositionStart + line.compositionLength),
-                         y + 1},
-                        colors.text);
+        canvas.FillRect(
+            {line.X(line.compositionStart), y, line.X(line.compositionStart + line.compositionLength), y + 1},
+            colors.text);
     }
     if (state->focused && state->caretOn) {
         const platform::WinRect caret = CaretRect(window, *state);

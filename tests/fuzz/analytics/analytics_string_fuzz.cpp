@@ -54,14 +54,14 @@ bool Unquote(const std::string& quoted, std::string& out) {
         if (c == '\\') {
             if (i + 2 >= quoted.size()) return false;
             switch (quoted[++i]) {
-                case 'b': c = '\b'; break;
-                case 't': c = '\t'; break;
-                case 'n': c = '\n'; break;
-                case 'f': c = '\f'; break;
-                case 'r': c = '\r'; break;
-                case '"': c = '"'; break;
-                case '\\': c = '\\'; break;
-                default: return false;
+            case 'b': c = '\b'; break;
+            case 't': c = '\t'; break;
+            case 'n': c = '\n'; break;
+            case 'f': c = '\f'; break;
+            case 'r': c = '\r'; break;
+            case '"': c = '"'; break;
+            case '\\': c = '\\'; break;
+            default: return false;
             }
         }
         out += c;

@@ -52,19 +52,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t at = 0; at < output.size(); at += download::ChildOutput::kBlockBytes) {
         const std::string_view block = UpToZero(output.substr(at, download::ChildOutput::kBlockBytes));
 
-        BlockCheck installCheck{{IST_CODE_PROGRESS, IST_CODE_SUCCESS, IST_CODE_FAIL, IST_INFO_INST_PATH,
-                                 IST_INFO_EXE_PATH, IST_INFO_UNINST_EXE, IST_INFO_UNINST_EP, IST_INFO_START_URL,
-                                 IST_INFO_STARTUP_STYLE, IST_INFO_TOP_SHOW_DETENTION,
-                                 IST_INFO_FINISH_CLOSE_DETENTION, IST_INFO_MESSAGE},
-                                IST_CODE_SUCCESS, IST_CODE_FAIL};
+        BlockCheck installCheck{
+            {IST_CODE_PROGRESS, IST_CODE_SUCCESS, IST_CODE_FAIL, IST_INFO_INST_PATH, IST_INFO_EXE_PATH,
+             IST_INFO_UNINST_EXE, IST_INFO_UNINST_EP, IST_INFO_START_URL, IST_INFO_STARTUP_STYLE,
+             IST_INFO_TOP_SHOW_DETENTION, IST_INFO_FINISH_CLOSE_DETENTION, IST_INFO_MESSAGE},
+            IST_CODE_SUCCESS,
+            IST_CODE_FAIL};
         const int installed =
             ParseInstallStatus(Utils::ToWide(block, install.codePage), installCheck.Callback(), install);
         if (installed != installCheck.lastOutcome) std::abort();
 
-        BlockCheck uninstallCheck{{UNIST_CODE_PROGRESS, UNIST_CODE_SUCCESS, UNIST_CODE_ERROR}, UNIST_CODE_SUCCESS,
-                                  UNIST_CODE_ERROR};
-        const int uninstalled = ParseUninstallStatus(Utils::ToWide(block, uninstallCodePage),
-                                                     uninstallCheck.Callback(), uninstallCodePage);
+        BlockCheck uninstallCheck{
+            {UNIST_CODE_PROGRESS, UNIST_CODE_SUCCESS, UNIST_CODE_ERROR}, UNIST_CODE_SUCCESS, UNIST_CODE_ERROR};
+        const int uninstalled =
+            ParseUninstallStatus(Utils::ToWide(block, uninstallCodePage), uninstallCheck.Callback(), uninstallCodePage);
         if (uninstalled != uninstallCheck.lastOutcome) std::abort();
         if (uninstallCodePage != 0 && uninstallCodePage != 65001) std::abort();
     }

@@ -28,7 +28,8 @@ int main() {
                                      L"-instcmd=-lang=zh \"-x=a b\""}));
 
     const auto ignore = [](int32_t, double, const std::wstring&) {};
-    for (const std::wstring& dir : {std::wstring(), std::wstring(L"/opt/ZXZaduvEzerir"), std::wstring(L"/home/user/视频 转换器")}) {
+    for (const std::wstring& dir :
+         {std::wstring(), std::wstring(L"/opt/ZXZaduvEzerir"), std::wstring(L"/home/user/视频 转换器")}) {
         CInstaller installer(ignore, L"\"/tmp/__Package_ZXZaduvEzerir.exe\"", dir);
         installer.SetSwitches(true, !dir.empty(), false, true);
         installer.SetExtraArguments(config.InstCmd.empty() ? L"-lang=zh" : config.InstCmd);

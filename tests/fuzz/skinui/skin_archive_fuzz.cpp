@@ -12,8 +12,7 @@
 
 namespace {
 
-void Exercise(std::span<const uint8_t> bytes)
-{
+void Exercise(std::span<const uint8_t> bytes) {
     auto archive = SkinUI::SkinArchive::OpenFromMemory(bytes);
     if (!archive) return;
     std::vector<uint8_t> out;
@@ -24,8 +23,7 @@ void Exercise(std::span<const uint8_t> bytes)
     (void)archive->Find(L"MainWnd.xml");
 }
 
-uint32_t Crc32(const uint8_t* data, size_t size)
-{
+uint32_t Crc32(const uint8_t* data, size_t size) {
     uint32_t crc = 0xFFFFFFFFu;
     for (size_t i = 0; i < size; ++i) {
         crc ^= data[i];
@@ -34,22 +32,19 @@ uint32_t Crc32(const uint8_t* data, size_t size)
     return ~crc;
 }
 
-uint64_t ReadLe(const uint8_t* p, int bytes)
-{
+uint64_t ReadLe(const uint8_t* p, int bytes) {
     uint64_t value = 0;
     for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | p[i];
     return value;
 }
 
-void WriteLe(uint8_t* p, uint64_t value, int bytes)
-{
+void WriteLe(uint8_t* p, uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 // Makes the two checksums of the signature header right (the header's and
 // its own). False when there is nothing to repair.
-bool RepairChecksums(std::vector<uint8_t>& bytes)
-{
+bool RepairChecksums(std::vector<uint8_t>& bytes) {
     if (bytes.size() < 32) return false;
     const std::vector<uint8_t> before(bytes.begin() + 8, bytes.begin() + 32);
     const uint64_t offset = ReadLe(&bytes[12], 8), size = ReadLe(&bytes[20], 8), room = bytes.size() - 32;
@@ -64,14 +59,12 @@ bool RepairChecksums(std::vector<uint8_t>& bytes)
 // Nearly every input is refused or damaged, and each says why in a trace
 // line: formatted as always, but not written, or the log would outgrow
 // the disk within minutes.
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::SetDebugSink([](std::wstring_view) {});
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Exercise({data, size});
     // Checksums stop almost every mutation at the first gate; the same bytes
     // with them made right reach the header's structure and the unpacking.

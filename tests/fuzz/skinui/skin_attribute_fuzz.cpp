@@ -12,20 +12,20 @@
 
 using namespace SkinUI;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::wstring text = FuzzWideText(data, size);
     double ratios[4];
-    volatile int sink = ParseInt(text) + ParseRect(text).left + ParseSize(text).cy + static_cast<int>(ParseColor(text)) +
-                        ParseFlag(text) + ParseFloatRatios(text, ratios);
+    volatile int sink = ParseInt(text) + ParseRect(text).left + ParseSize(text).cy +
+                        static_cast<int>(ParseColor(text)) + ParseFlag(text) + ParseFloatRatios(text, ratios);
     (void)sink;
 
-    static const wchar_t* const kClasses[] = {L"VerticalLayout", L"HorizontalLayout", L"TabLayout", L"Label",
-                                              L"Button", L"Option", L"CheckBox", L"Progress", L"Edit"};
-    static const wchar_t* const kNames[] = {L"pos", L"padding", L"bkcolor", L"bordersize", L"borderround", L"float",
-                                            L"width", L"height", L"minheight", L"maxwidth", L"inset", L"childpadding",
-                                            L"selectedid", L"align", L"font", L"textpadding", L"value", L"min",
-                                            L"max", L"group", L"selected", L"normalimage", L"bkimage", L"text"};
+    static const wchar_t* const kClasses[] = {L"VerticalLayout", L"HorizontalLayout", L"TabLayout", L"Label", L"Button",
+                                              L"Option",         L"CheckBox",         L"Progress",  L"Edit"};
+    static const wchar_t* const kNames[] = {
+        L"pos",        L"padding", L"bkcolor",   L"bordersize",  L"borderround", L"float",
+        L"width",      L"height",  L"minheight", L"maxwidth",    L"inset",       L"childpadding",
+        L"selectedid", L"align",   L"font",      L"textpadding", L"value",       L"min",
+        L"max",        L"group",   L"selected",  L"normalimage", L"bkimage",     L"text"};
     CUIManager manager;
     manager.Init(nullptr);
     manager.SetClientSize({64, 48});

@@ -8,8 +8,7 @@
 
 using namespace SkinUI;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::wstring text = FuzzWideText(data, size);
     TDrawInfo info;
     info.SetDescription(text);

@@ -7,8 +7,7 @@
 
 namespace {
 
-size_t Walk(SkinUI::CSkinMarkupNode node, int depth)
-{
+size_t Walk(SkinUI::CSkinMarkupNode node, int depth) {
     size_t sum = 0;
     for (; node.IsValid() && depth < 1000; node = node.GetSibling()) {
         sum += std::wcslen(node.GetName()) + std::wcslen(node.GetValue());
@@ -22,8 +21,7 @@ size_t Walk(SkinUI::CSkinMarkupNode node, int depth)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SkinUI::CSkinMarkup doc;
     // The first byte picks the encoding path; the rest is the document.
     const int encoding = size ? data[0] % 3 : 0;

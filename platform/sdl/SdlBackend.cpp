@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlBackend.h"
 
+#include "platform/sdl/X11StaleWindowErrors.h"
+
 #include "platform/DebugOutput.h"
 #include "platform/Text.h"
 
@@ -71,6 +73,7 @@ bool SdlBackend::Open(std::string& error) {
         error = "no desktop display (neither DISPLAY nor WAYLAND_DISPLAY names a usable one)";
         return false;
     }
+    if (name == "x11") IgnoreErrorsForGoneWindows();
     const Uint32 wakeEvent = SDL_RegisterEvents(2);
     if (wakeEvent == static_cast<Uint32>(-1)) {
         error = OneLine(std::string("cannot register the wake event: ") + SDL_GetError());

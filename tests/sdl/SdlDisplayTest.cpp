@@ -2,6 +2,7 @@
 // the desktop does to surfaces (move, resize, focus, close).
 #include "SdlDisplayFixture.h"
 
+#include <X11/Xlib.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -19,6 +20,14 @@ int ElapsedMs(Clock::time_point since) {
 }
 
 class SdlDisplayTest : public SdlDisplayFixture {};
+
+int g_errorsSeen = 0;
+int g_lastErrorCode = 0;
+int RecordError(Display*, XErrorEvent* error) {
+    ++g_errorsSeen;
+    g_lastErrorCode = error->error_code;
+    return 0;
+}
 
 TEST_F(SdlDisplayTest, OpenWithoutAServerFailsWithOneLineThenOpensOnceItIsThere) {
     backend->Close();
@@ -63,6 +72,40 @@ TEST_F(SdlDisplayTest, WakeEndsAWaitFromAnotherThread) {
     waker.join();
     EXPECT_LT(waited, 10000) << "the wake did not end the wait";
     EXPECT_GE(waited, 100);
+}
+
+// SDL wakes a wait by sending an event to one of the program's windows from
+// the waking thread; a window destroyed meanwhile makes the server answer
+// BadWindow, which Xlib's default handler turns into the end of the program.
+TEST_F(SdlDisplayTest, ARequestForAWindowAlreadyGoneDoesNotReachTheErrorHandler) {
+    // The handler the tests' own X connection installed, put back at the end.
+    const XErrorHandler fixtureHandler = XSetErrorHandler(RecordError);
+    XSetErrorHandler(fixtureHandler);
+    backend->Close();
+    // What handled errors before the display opened still gets every other one.
+    XSetErrorHandler(RecordError);
+    std::string error;
+    ASSERT_TRUE(backend->Open(error)) << error;
+    g_errorsSeen = 0;
+    Display* x = XOpenDisplay(ServerName().c_str());
+    ASSERT_NE(x, nullptr);
+    const Window gone = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(x, gone);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = gone;
+    event.xclient.format = 32;
+    XSendEvent(x, gone, False, NoEventMask, &event);
+    XSync(x, False);
+    EXPECT_EQ(g_errorsSeen, 0) << "the error for a window already gone reached the program's handler";
+    XFreePixmap(x, gone);  // not a pixmap: BadPixmap, which is not ours to drop
+    XSync(x, False);
+    EXPECT_EQ(g_errorsSeen, 1);
+    EXPECT_EQ(g_lastErrorCode, BadPixmap);
+    XCloseDisplay(x);
+    backend->Close();
+    XSetErrorHandler(fixtureHandler);
+    ASSERT_TRUE(backend->Open(error)) << error;
 }
 
 TEST_F(SdlDisplayTest, WakeBeforeAWaitEndsTheNextOneOnly) {

@@ -27,6 +27,16 @@ bool NeverAnImage(std::wstring_view key)
            key == L"width" || key == L"height" || key == L"font" || key == L"textcolor" || key == L"bkcolor";
 }
 
+// Images of states a control is not in when it first paints: the pointer
+// over it, pressed, focused, or disabled while it is enabled.
+bool LaterStateImage(std::wstring_view key, CSkinMarkupNode node)
+{
+    if (key == L"hotimage" || key == L"pushedimage" || key == L"focusedimage" || key == L"selectedhotimage")
+        return true;
+    return key == L"disabledimage" &&
+           (!node.HasAttribute(L"enabled") || ParseFlag(node.GetAttributeValue(L"enabled")));
+}
+
 FontStyle ReadFontStyle(CSkinMarkupNode node)
 {
     FontStyle font;
@@ -75,6 +85,10 @@ void SkinPrefetch::Wait()
 
 bool SkinPrefetch::Adopt()
 {
+    // The worker stops after what it is making now: what is left the window
+    // makes itself rather than wait for it (on a display that opens at once,
+    // waiting would only put the same work behind a thread switch).
+    m_stop = true;
     Wait();
     if (m_adopted) return false;
     m_adopted = true;
@@ -94,44 +108,54 @@ void SkinPrefetch::Work()
 {
     const platform::ResourceBytes bytes = platform::FindResource(L"ZIPRES", m_settings.resourceId);
     if (bytes.empty()) return;
-    std::unique_ptr<SkinArchive> archive = SkinArchive::OpenFromMemory(bytes);
-    if (!archive) return;
+    m_archive = SkinArchive::OpenFromMemory(bytes);
+    if (!m_archive || m_stop) return;
+    const SkinArchive& archive = *m_archive;
 
     std::vector<uint8_t> layoutBytes;
-    const int layoutAt = archive->Find(m_settings.layoutFile);
+    const int layoutAt = archive.Find(m_settings.layoutFile);
     CSkinMarkup layout;
-    if (layoutAt >= 0 && archive->Read(layoutAt, layoutBytes) && layout.LoadFromMem(layoutBytes)) {
-        const CSkinMarkupNode root = layout.GetRoot();
-        // The fonts the builder makes: one for each with an id and a face,
-        // and the default font again.
-        for (CSkinMarkupNode node = root.GetChild(); node.IsValid(); node = node.GetSibling()) {
-            if (!Is(node.GetName(), L"Font") || !node.HasAttribute(L"name") ||
-                ParseInt(node.GetAttributeValue(L"id")) < 0)
-                continue;
-            const FontStyle style = ReadFontStyle(node);
-            m_fonts.push_back(CFont::Create(style));
-            if (Is(node.GetAttributeValue(L"default"), L"true")) m_fonts.push_back(CFont::Create(style));
-        }
-        std::vector<ImageKey> names;
-        CollectImages(root, names);
-        for (const auto& [name, mask] : names) {
-            std::vector<uint8_t> imageBytes;
-            // What the skin source would hand out for the name, and nothing else.
-            const int at = archive->Find(name);
-            if (at < 0) continue;
-            const uint64_t size = archive->Entries()[static_cast<size_t>(at)].size;
-            if (size == 0 || size > SkinSource::kMaxFileBytes || !archive->Read(at, imageBytes)) continue;
-            auto image = DecodeImage(imageBytes, mask);
-            if (!image) continue;
-            image->resType.clear();
-            m_images.push_back({name, mask, std::move(image)});
-        }
+    if (layoutAt < 0 || !archive.Read(layoutAt, layoutBytes) || !layout.LoadFromMem(layoutBytes)) return;
+    const CSkinMarkupNode root = layout.GetRoot();
+    // Fonts first: the first one loads the font configuration, the dearest
+    // single step, which helps the window even when the rest is left to it.
+    for (const FontStyle& style : LayoutFonts(root)) {
+        if (m_stop) return;
+        m_fonts.push_back(CFont::Create(style));
     }
-    m_archive = std::move(archive);
+    std::vector<ImageKey> names;
+    CollectImages(root, names);
+    for (const auto& [name, mask] : names) {
+        if (m_stop) return;
+        // What the skin source would hand out for the name, and nothing else.
+        std::vector<uint8_t> imageBytes;
+        const int at = archive.Find(name);
+        if (at < 0) continue;
+        const uint64_t size = archive.Entries()[static_cast<size_t>(at)].size;
+        if (size == 0 || size > SkinSource::kMaxFileBytes || !archive.Read(at, imageBytes)) continue;
+        auto image = DecodeImage(imageBytes, mask);
+        if (!image) continue;
+        image->resType.clear();
+        m_images.push_back({name, mask, std::move(image)});
+    }
+}
+
+std::vector<FontStyle> SkinPrefetch::LayoutFonts(CSkinMarkupNode root)
+{
+    std::vector<FontStyle> fonts;
+    for (CSkinMarkupNode node = root.GetChild(); node.IsValid(); node = node.GetSibling()) {
+        if (!Is(node.GetName(), L"Font") || !node.HasAttribute(L"name") || ParseInt(node.GetAttributeValue(L"id")) < 0)
+            continue;
+        fonts.push_back(ReadFontStyle(node));
+        if (Is(node.GetAttributeValue(L"default"), L"true")) fonts.push_back(fonts.back());
+    }
+    return fonts;
 }
 
 // The controls load their images under the names and masks of these
-// descriptions.
+// descriptions, when they first paint: controls hidden at start (another
+// page of a tab layout, "visible" false) and images of other states (hot,
+// pushed...) load later, if ever, and are left to that.
 void SkinPrefetch::CollectImages(CSkinMarkupNode parent, std::vector<ImageKey>& names)
 {
     const auto add = [&](std::wstring name, UIColor mask) {
@@ -139,15 +163,23 @@ void SkinPrefetch::CollectImages(CSkinMarkupNode parent, std::vector<ImageKey>& 
         if (std::find(names.begin(), names.end(), std::pair{name, mask}) == names.end())
             names.emplace_back(std::move(name), mask);
     };
+    // Only the page a tab layout shows first.
+    const bool tabs = Is(parent.GetName(), L"TabLayout");
+    const int shownPage = tabs ? ParseInt(parent.GetAttributeValue(L"selectedid")) : 0;
+    int page = -1;
     for (CSkinMarkupNode node = parent.GetChild(); node.IsValid(); node = node.GetSibling()) {
         if (Is(node.GetName(), L"Image")) {
             if (node.HasAttribute(L"restype")) continue;
             add(node.GetAttributeValue(L"name"), ParseColor(node.GetAttributeValue(L"mask")));
             continue;
         }
-        if (Is(node.GetName(), L"Font") || Is(node.GetName(), L"MultiLanguage")) continue;
+        if (Is(node.GetName(), L"Font") || Is(node.GetName(), L"Default") || Is(node.GetName(), L"MultiLanguage"))
+            continue;
+        if (tabs && ++page != shownPage) continue;
+        if (node.HasAttribute(L"visible") && !ParseFlag(node.GetAttributeValue(L"visible"))) continue;
         for (int i = 0; i < node.GetAttributeCount(); ++i) {
-            if (NeverAnImage(node.GetAttributeName(i))) continue;
+            const std::wstring_view key = node.GetAttributeName(i);
+            if (NeverAnImage(key) || LaterStateImage(key, node)) continue;
             const std::wstring_view value = node.GetAttributeValue(i);
             if (value.empty()) continue;
             TDrawInfo info;

@@ -2,7 +2,7 @@
 // skin, linked in as ZIPRES 147: what the worker makes equals what the UI
 // thread makes itself, a window opened after it shows the same pixels as
 // one opened without it, a prefetch that fails hands nothing over and
-// leaves the normal path as it was, and its owner may join or drop it at
+// leaves the normal path as it was, and its owner may adopt or drop it at
 // any moment of the worker's run.
 #include "FrameTestSupport.h"
 #include "platform/HeadlessScreen.h"
@@ -17,9 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -78,8 +80,9 @@ TEST_F(SkinPrefetchTest, MakesWhatTheUiThreadMakesAndTheWindowLooksTheSame)
     SkinPrefetch prefetch(InstallerSettings());
     prefetch.Wait();
     ASSERT_NE(prefetch.Archive(), nullptr);
-    // The main window's images: a background, buttons with three states...
-    ASSERT_GE(prefetch.Images().size(), 20u);
+    // The images of the main window's first frame: background, logo, the
+    // buttons in their normal state...
+    ASSERT_GE(prefetch.Images().size(), 5u);
     // ...and its seven fonts, the default one twice.
     ASSERT_EQ(prefetch.Fonts().size(), 8u);
 
@@ -112,13 +115,15 @@ TEST_F(SkinPrefetchTest, MakesWhatTheUiThreadMakesAndTheWindowLooksTheSame)
     const platform::headless::Image without = OpenAndCapture();
     Clean();
     SkinPrefetch second(InstallerSettings());
+    second.Wait();  // all of it made: Adopt then stops nothing
     ASSERT_TRUE(second.Adopt());
     EXPECT_EQ(SkinSource::GetResourceArchiveName(), SkinSource::kMemoryArchiveName);
     const size_t adopted = CUIResources::PendingDecodedImages();
     EXPECT_EQ(adopted, prefetch.Images().size());
     EXPECT_EQ(CUIResources::PendingMadeFonts(), 8u);
     const platform::headless::Image with = OpenAndCapture();
-    EXPECT_LT(CUIResources::PendingDecodedImages(), adopted);
+    // The first frame showed every image prefetched for it.
+    EXPECT_EQ(CUIResources::PendingDecodedImages(), 0u);
     EXPECT_EQ(CUIResources::PendingMadeFonts(), 0u);
     ASSERT_GT(without.width, 0);
     EXPECT_EQ(with.width, without.width);
@@ -129,6 +134,7 @@ TEST_F(SkinPrefetchTest, MakesWhatTheUiThreadMakesAndTheWindowLooksTheSame)
 TEST_F(SkinPrefetchTest, AdoptedImagesGoOnceTheSkinSourceChanges)
 {
     SkinPrefetch prefetch(InstallerSettings());
+    prefetch.Wait();
     ASSERT_TRUE(prefetch.Adopt());
     ASSERT_GT(CUIResources::PendingDecodedImages(), 0u);
     // Another skin source: a load of an adopted name must read it there.
@@ -190,22 +196,38 @@ TEST_F(SkinPrefetchTest, AFailedPrefetchLeavesTheNormalPath)
     EXPECT_FALSE(loose.Adopt());
 }
 
-// The owner joins in the middle of the worker's run, or drops it unadopted;
-// neither may lose a result half made nor leave anything behind.
-TEST_F(SkinPrefetchTest, JoiningOrDroppingWhileTheWorkerRunsIsSafe)
+// The owner adopts in the middle of the worker's run (the worker stops
+// after its current step), or drops it unadopted; either way nothing half
+// made is handed over and the window looks as it does without a prefetch.
+TEST_F(SkinPrefetchTest, AdoptingOrDroppingWhileTheWorkerRunsIsSafe)
 {
-    for (int i = 0; i < 10; ++i) {
+    const platform::headless::Image reference = OpenAndCapture();
+    ASSERT_GT(reference.width, 0);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        Clean();
         { SkinPrefetch dropped(InstallerSettings()); }
         EXPECT_EQ(CUIResources::PendingDecodedImages(), 0u);
+        EXPECT_EQ(CUIResources::PendingMadeFonts(), 0u);
         EXPECT_EQ(SkinSource::GetResourceArchiveName(), L"");
 
-        Clean();
         SkinPrefetch joined(InstallerSettings());
-        ASSERT_TRUE(joined.Adopt());
-        EXPECT_GE(CUIResources::PendingDecodedImages(), 20u);
-        EXPECT_EQ(CUIResources::PendingMadeFonts(), 8u);
-        Clean();
+        // Stopped at different steps: at once, or a few milliseconds in.
+        std::this_thread::sleep_for(std::chrono::milliseconds(i % 4 == 0 ? 0 : i * 2));
+        const bool adopted = joined.Adopt();
+        EXPECT_LE(CUIResources::PendingMadeFonts(), 8u);
+        EXPECT_EQ(SkinSource::GetResourceArchiveName(), adopted ? SkinSource::kMemoryArchiveName : L"");
+        if (!adopted) EXPECT_EQ(CUIResources::PendingDecodedImages(), 0u);
+        const platform::headless::Image image = OpenAndCapture();
+        EXPECT_TRUE(image.pixels == reference.pixels);
     }
+    // Stopped after all is made, it hands all of it over.
+    Clean();
+    SkinPrefetch late(InstallerSettings());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(late.Adopt());
+    EXPECT_EQ(CUIResources::PendingMadeFonts(), 8u);
+    EXPECT_GE(CUIResources::PendingDecodedImages(), 5u);
 }
 
 }  // namespace

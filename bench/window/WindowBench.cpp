@@ -107,12 +107,14 @@ bool FirstPaintPresented(const CTimedFrame& frame) { return frame.FirstAfter(0, 
 //  - "plain": without it, everything on the UI thread after the display;
 //  - "parts": as "plain", with the pieces of the skin's first use done and
 //    timed one by one before the window is created: the archive opened, the
-//    text engine's first font, the layout's images read and decoded.
+//    text engine's first font, the layout's fonts, the images of the first
+//    frame read and decoded (the prefetch's own work, on the UI thread).
 enum class StartMode { Prefetch, Plain, Parts };
 
 // Prints, in steady-clock nanoseconds, when main() was entered, the display
 // opened, the skin work before the window was done (the prefetch adopted;
-// in "parts": the archive, the font, the images, three times), the window
+// in "parts": the archive, the first font, the fonts, the images, four
+// times), the window
 // created and shown (skin loaded, tree built, nothing painted yet), its
 // first frame presented, and that first WM_PAINT's dispatch returned (the
 // drop shadow follows its window's paint and is built and presented by
@@ -142,7 +144,14 @@ int FirstFrameChild(const std::string& kind, StartMode mode)
         std::wstring readError;
         SkinUI::CSkinMarkup layout;
         std::vector<SkinUI::CUIResources::DecodedImage> images;
-        if (SkinUI::SkinSource::ReadFile(L"MainWnd.xml", bytes, readError) && layout.LoadFromMem(bytes)) {
+        const bool read = SkinUI::SkinSource::ReadFile(L"MainWnd.xml", bytes, readError) && layout.LoadFromMem(bytes);
+        std::vector<std::unique_ptr<SkinUI::CFont>> fonts;
+        if (read)
+            for (const SkinUI::FontStyle& style : SkinUI::SkinPrefetch::LayoutFonts(layout.GetRoot()))
+                fonts.push_back(SkinUI::CFont::Create(style));
+        SkinUI::CUIResources::AdoptMadeFonts(std::move(fonts));
+        ready.push_back(Nanos(BenchClock::now()));
+        if (read) {
             std::vector<SkinUI::SkinPrefetch::ImageKey> names;
             SkinUI::SkinPrefetch::CollectImages(layout.GetRoot(), names);
             for (const auto& [name, mask] : names)
@@ -188,7 +197,7 @@ bool MeasureStartup(const std::string& kind, int runs, StartMode mode)
 {
     const std::wstring command = L"\"" + platform::GetModuleFileName() + L"\" --first-frame " +
                                  platform::Utf8ToWide(kind) + L" " + platform::Utf8ToWide(ModeName(mode));
-    const size_t readySteps = mode == StartMode::Prefetch ? 1 : mode == StartMode::Parts ? 3 : 0;
+    const size_t readySteps = mode == StartMode::Prefetch ? 1 : mode == StartMode::Parts ? 4 : 0;
     const size_t count = 5 + readySteps;
     std::vector<Samples> since(count);  // from process start
     std::vector<Samples> step(count);   // from the step before
@@ -231,7 +240,8 @@ bool MeasureStartup(const std::string& kind, int runs, StartMode mode)
     if (mode == StartMode::Parts) {
         names.push_back("skin archive opened");
         names.push_back("first font made");
-        names.push_back("layout's images read and decoded");
+        names.push_back("layout's fonts made");
+        names.push_back("first frame's images decoded");
     }
     names.insert(names.end(), {"window created and shown", "first frame presented", "that paint's dispatch returned"});
     std::printf("   start-up, %s (%d processes):\n", ModeName(mode), runs);

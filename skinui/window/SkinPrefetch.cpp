@@ -76,7 +76,11 @@ SkinPrefetch::SkinPrefetch(SkinFrameSettings settings) : m_settings(std::move(se
     }
 }
 
-SkinPrefetch::~SkinPrefetch() { Wait(); }
+SkinPrefetch::~SkinPrefetch()
+{
+    m_stop = true;
+    Wait();
+}
 
 void SkinPrefetch::Wait()
 {

@@ -8,11 +8,12 @@
 //
 // The owner (the process entry) constructs it before opening the display
 // and calls Adopt() on the UI thread before it creates the window: Adopt
-// joins the worker and hands the archive to the skin source, the images
-// and fonts to the resource tables, where the window's own loads find them. Whatever the
-// worker could not do, the window does itself as without it; the
-// destructor joins a worker that was never adopted and drops its results.
-// Only SkinSourceType::ArchiveResource skins are prefetched.
+// stops and joins the worker and hands the archive to the skin source, the
+// fonts and images made so far to the resource tables, where the window's
+// own loads find them. Whatever the worker did not make, the window makes
+// itself as without it; the destructor stops and joins a worker that was
+// never adopted and drops its results. Only SkinSourceType::ArchiveResource
+// skins are prefetched.
 #include "skinui/manager/UIResources.h"
 #include "skinui/markup/SkinArchive.h"
 #include "skinui/markup/SkinMarkup.h"

@@ -217,14 +217,16 @@ TEST_F(SkinPrefetchTest, AdoptingOrDroppingWhileTheWorkerRunsIsSafe)
         const bool adopted = joined.Adopt();
         EXPECT_LE(CUIResources::PendingMadeFonts(), 8u);
         EXPECT_EQ(SkinSource::GetResourceArchiveName(), adopted ? SkinSource::kMemoryArchiveName : L"");
-        if (!adopted) EXPECT_EQ(CUIResources::PendingDecodedImages(), 0u);
+        if (!adopted) {
+            EXPECT_EQ(CUIResources::PendingDecodedImages(), 0u);
+        }
         const platform::headless::Image image = OpenAndCapture();
         EXPECT_TRUE(image.pixels == reference.pixels);
     }
-    // Stopped after all is made, it hands all of it over.
+    // Adopted once all is made, it hands all of it over.
     Clean();
     SkinPrefetch late(InstallerSettings());
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    late.Wait();
     ASSERT_TRUE(late.Adopt());
     EXPECT_EQ(CUIResources::PendingMadeFonts(), 8u);
     EXPECT_GE(CUIResources::PendingDecodedImages(), 5u);

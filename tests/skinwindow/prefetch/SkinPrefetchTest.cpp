@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -194,6 +195,31 @@ TEST_F(SkinPrefetchTest, AFailedPrefetchLeavesTheNormalPath)
     loose.Wait();
     EXPECT_EQ(loose.Archive(), nullptr);
     EXPECT_FALSE(loose.Adopt());
+}
+
+using SkinPrefetchDeathTest = SkinPrefetchTest;
+
+// A layout that cannot be built ends the process as without a prefetch:
+// status 1 and one line on standard error, nothing else.
+TEST_F(SkinPrefetchDeathTest, ALayoutThatCannotBeBuiltFailsAsBefore)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool prefetched : {false, true}) {
+        SCOPED_TRACE(prefetched ? "prefetched" : "not prefetched");
+        EXPECT_EXIT(
+            {
+                std::unique_ptr<SkinPrefetch> prefetch;
+                if (prefetched) {
+                    prefetch = std::make_unique<SkinPrefetch>(InstallerSettings(L"NoSuchWnd.xml"));
+                    (void)prefetch->Adopt();
+                }
+                TestFrame frame(InstallerSettings(L"NoSuchWnd.xml"), L"");
+                frame.Create(nullptr, L"broken", WS_POPUP, 0, 0, 0, 10, 10);
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(1),
+            "^SkinUI: 加载资源文件失败 \\(NoSuchWnd\\.xml: Could not find ziped file\\)\n$");
+    }
 }
 
 // The owner adopts in the middle of the worker's run (the worker stops

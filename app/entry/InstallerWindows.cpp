@@ -3,8 +3,10 @@
 #include "app/ProductConstants.h"
 #include "platform/Window.h"
 #include "skinui/manager/UIManager.h"
+#include "skinui/window/SkinPrefetch.h"
 #include "skinui/window/WindowShadow.h"
 #include "ui/MainWnd.h"
+#include "ui/SkinSettings.h"
 
 #include <cstdio>
 #include <string>
@@ -22,6 +24,9 @@ InstallerWindows::~InstallerWindows() { Close(); }
 int InstallerWindows::Run() {
     // The skin comes from the archive linked into the program; the display is
     // the desktop's (or the virtual screen ZX_DISPLAY names).
+    // What needs no display is done meanwhile on a worker: the skin
+    // archive, the main window's images and fonts.
+    SkinUI::SkinPrefetch prefetch(ui::InstallerSkinSettings(L"MainWnd.xml"));
     std::string displayError;
     if (!platform::OpenDisplay(displayError)) {
         std::fprintf(stderr, "installer: no display: %s\n", displayError.c_str());
@@ -31,6 +36,7 @@ int InstallerWindows::Run() {
     SkinUI::CUIManager::SetInstance(nullptr);
     SkinUI::CUIManager::SetUse7zArchive(true);
     SkinUI::CWindowShadow::Initialize();
+    (void)prefetch.Adopt();
     // The main window, run modally; a window that cannot be created ends the
     // run at once.
     m_state->window = std::make_unique<ui::CMainWnd>();

@@ -10,7 +10,8 @@
 // The window is a CSkinFrame (the installer main window's base class) on the
 // layout "MainWnd.xml" of the embedded installer skin.
 // Usage: zx_window_bench headless|sdl|win32 [RUNS]
-//        zx_window_bench --first-frame DISPLAY   (one start-up run's child)
+//        zx_window_bench --first-frame DISPLAY prefetch|plain|parts
+//                                           (one start-up run's child)
 // "win32" is the Windows build's display: the system's windows.
 #include "AllocationCounter.h"
 #include "InputDriver.h"
@@ -20,13 +21,21 @@
 #include "platform/Folders.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
+#include "platform/Resources.h"
 #include "skinui/core/ControlUI.h"
 #include "skinui/manager/UIManager.h"
+#include "skinui/manager/UIResources.h"
+#include "skinui/markup/SkinMarkup.h"
+#include "skinui/markup/SkinSource.h"
+#include "skinui/render/Font.h"
+#include "skinui/render/ImageDecoder.h"
+#include "skinui/window/SkinPrefetch.h"
 #include "skinui/window/WindowShadow.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,20 +101,66 @@ bool FirstPaintPresented(const CTimedFrame& frame) { return frame.FirstAfter(0, 
 
 // ---- start-up: the child ----------------------------------------------------
 
+// How a start-up child opens its window:
+//  - "prefetch": as the installer, with the skin prefetch started before the
+//    display is opened and adopted after it (skinui/window/SkinPrefetch.h);
+//  - "plain": without it, everything on the UI thread after the display;
+//  - "parts": as "plain", with the pieces of the skin's first use done and
+//    timed one by one before the window is created: the archive opened, the
+//    text engine's first font, the layout's fonts, the images of the first
+//    frame read and decoded (the prefetch's own work, on the UI thread).
+enum class StartMode { Prefetch, Plain, Parts };
+
 // Prints, in steady-clock nanoseconds, when main() was entered, the display
-// opened, the window created and shown (skin loaded, tree built, nothing
-// painted yet), its first frame presented, and that first WM_PAINT's
-// dispatch returned (the drop shadow follows its window's paint and is
-// built and presented by then); "error: ..." on failure.
-int FirstFrameChild(const std::string& kind)
+// opened, the skin work before the window was done (the prefetch adopted;
+// in "parts": the archive, the first font, the fonts, the images, four
+// times), the window
+// created and shown (skin loaded, tree built, nothing painted yet), its
+// first frame presented, and that first WM_PAINT's dispatch returned (the
+// drop shadow follows its window's paint and is built and presented by
+// then); "error: ..." on failure.
+int FirstFrameChild(const std::string& kind, StartMode mode)
 {
     const BenchClock::time_point entered = BenchClock::now();
+    std::unique_ptr<SkinUI::SkinPrefetch> prefetch;
+    if (mode == StartMode::Prefetch) prefetch = std::make_unique<SkinUI::SkinPrefetch>(MainWindowSettings());
     std::string error;
     if (!OpenDisplayForSkin(kind, error)) {
         std::printf("error: %s\n", error.c_str());
         return 1;
     }
     const BenchClock::time_point opened = BenchClock::now();
+    std::vector<long long> ready;
+    std::unique_ptr<SkinUI::CFont> firstFont;
+    if (prefetch) {
+        (void)prefetch->Adopt();
+        ready.push_back(Nanos(BenchClock::now()));
+    } else if (mode == StartMode::Parts) {
+        (void)SkinUI::SkinSource::SetResourceArchiveData(platform::FindResource(L"ZIPRES", 147));
+        ready.push_back(Nanos(BenchClock::now()));
+        firstFont = SkinUI::CFont::Create(SkinUI::FontStyle{});
+        ready.push_back(Nanos(BenchClock::now()));
+        std::vector<uint8_t> bytes;
+        std::wstring readError;
+        SkinUI::CSkinMarkup layout;
+        std::vector<SkinUI::CUIResources::DecodedImage> images;
+        const bool read = SkinUI::SkinSource::ReadFile(L"MainWnd.xml", bytes, readError) && layout.LoadFromMem(bytes);
+        std::vector<std::unique_ptr<SkinUI::CFont>> fonts;
+        if (read)
+            for (const SkinUI::FontStyle& style : SkinUI::SkinPrefetch::LayoutFonts(layout.GetRoot()))
+                fonts.push_back(SkinUI::CFont::Create(style));
+        SkinUI::CUIResources::AdoptMadeFonts(std::move(fonts));
+        ready.push_back(Nanos(BenchClock::now()));
+        if (read) {
+            std::vector<SkinUI::SkinPrefetch::ImageKey> names;
+            SkinUI::SkinPrefetch::CollectImages(layout.GetRoot(), names);
+            for (const auto& [name, mask] : names)
+                if (SkinUI::SkinSource::ReadFile(name, bytes, readError))
+                    images.push_back({name, mask, SkinUI::DecodeImage(bytes, mask)});
+        }
+        SkinUI::CUIResources::AdoptDecodedImages(std::move(images), SkinUI::SkinSource::Generation());
+        ready.push_back(Nanos(BenchClock::now()));
+    }
     int status = 1;
     {
         CTimedFrame frame(MainWindowSettings());
@@ -117,8 +172,10 @@ int FirstFrameChild(const std::string& kind)
                 std::printf("error: no frame was presented\n");
             } else {
                 const BenchClock::time_point dispatched = BenchClock::now();
-                std::printf("%lld %lld %lld %lld %lld\n", Nanos(entered), Nanos(opened), Nanos(shown),
-                            Nanos(frame.FirstAfter(0, WM_PAINT)->at), Nanos(dispatched));
+                std::printf("%lld %lld", Nanos(entered), Nanos(opened));
+                for (long long t : ready) std::printf(" %lld", t);
+                std::printf(" %lld %lld %lld\n", Nanos(shown), Nanos(frame.FirstAfter(0, WM_PAINT)->at),
+                            Nanos(dispatched));
                 status = 0;
             }
         }
@@ -131,11 +188,19 @@ int FirstFrameChild(const std::string& kind)
 
 // ---- start-up: the parent ---------------------------------------------------
 
-bool MeasureStartup(const std::string& kind, int runs)
+const char* ModeName(StartMode mode)
 {
-    const std::wstring command =
-        L"\"" + platform::GetModuleFileName() + L"\" --first-frame " + platform::Utf8ToWide(kind);
-    Samples toMain, toDisplay, toShown, toFrame, toShadow;
+    return mode == StartMode::Prefetch ? "prefetch" : mode == StartMode::Plain ? "plain" : "parts";
+}
+
+bool MeasureStartup(const std::string& kind, int runs, StartMode mode)
+{
+    const std::wstring command = L"\"" + platform::GetModuleFileName() + L"\" --first-frame " +
+                                 platform::Utf8ToWide(kind) + L" " + platform::Utf8ToWide(ModeName(mode));
+    const size_t readySteps = mode == StartMode::Prefetch ? 1 : mode == StartMode::Parts ? 4 : 0;
+    const size_t count = 5 + readySteps;
+    std::vector<Samples> since(count);  // from process start
+    std::vector<Samples> step(count);   // from the step before
     // The first run fills the page cache and is not counted.
     for (int i = -1; i < runs; ++i) {
         platform::ChildProcess child;
@@ -147,28 +212,44 @@ bool MeasureStartup(const std::string& kind, int runs)
         }
         child.CloseStdin();
         std::string out;
-        char buffer[256];
+        char buffer[512];
         for (long n; (n = child.ReadStdout(buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
         const uint32_t code = child.Wait();
-        long long entered = 0, opened = 0, shown = 0, presented = 0, dispatched = 0;
-        if (code != 0 || std::sscanf(out.c_str(), "%lld %lld %lld %lld %lld", &entered, &opened, &shown, &presented,
-                                     &dispatched) != 5) {
+        std::vector<long long> times;
+        for (const char* p = out.c_str(); times.size() < count;) {
+            char* end = nullptr;
+            const long long t = std::strtoll(p, &end, 10);
+            if (end == p) break;
+            times.push_back(t);
+            p = end;
+        }
+        if (code != 0 || times.size() != count) {
             std::printf("   start-up run failed (exit %u): %s", code, out.empty() ? "no output\n" : out.c_str());
             return false;
         }
         if (i < 0) continue;
-        const auto since = [&](long long t) { return static_cast<double>(t - Nanos(start)) / 1000.0; };
-        toMain.Add(since(entered));
-        toDisplay.Add(since(opened));
-        toShown.Add(since(shown));
-        toFrame.Add(since(presented));
-        toShadow.Add(since(dispatched));
+        long long previous = Nanos(start);
+        for (size_t k = 0; k < count; ++k) {
+            since[k].Add(static_cast<double>(times[k] - Nanos(start)) / 1000.0);
+            step[k].Add(static_cast<double>(times[k] - previous) / 1000.0);
+            previous = times[k];
+        }
     }
-    Report("process start -> main() entered", toMain);
-    Report("process start -> display open", toDisplay);
-    Report("process start -> window created and shown", toShown);
-    Report("process start -> first frame presented", toFrame);
-    Report("process start -> that paint's dispatch returned", toShadow);
+    std::vector<std::string> names = {"main() entered", "display open"};
+    if (mode == StartMode::Prefetch) names.push_back("prefetch adopted");
+    if (mode == StartMode::Parts) {
+        names.push_back("skin archive opened");
+        names.push_back("first font made");
+        names.push_back("layout's fonts made");
+        names.push_back("first frame's images decoded");
+    }
+    names.insert(names.end(), {"window created and shown", "first frame presented", "that paint's dispatch returned"});
+    std::printf("   start-up, %s (%d processes):\n", ModeName(mode), runs);
+    for (size_t k = 0; k < count; ++k) {
+        const std::string what = "process start -> " + names[k];
+        Report(what.c_str(), since[k]);
+        if (k > 1) Report(("  step: " + names[k]).c_str(), step[k]);
+    }
     return true;
 }
 
@@ -354,7 +435,11 @@ bool MeasureClicks(CTimedFrame& frame, IInputDriver& input, int runs)
 bool BenchDisplay(const std::string& kind, int runs)
 {
     std::printf("-- display %s: layout MainWnd.xml of the embedded installer skin, as a CSkinFrame\n", kind.c_str());
-    bool ok = MeasureStartup(kind, std::max(5, runs / 10));
+    // As the installer starts, then without the prefetch, then the same
+    // with its pieces timed one by one on the UI thread.
+    bool ok = MeasureStartup(kind, std::max(5, runs / 10), StartMode::Prefetch);
+    ok = MeasureStartup(kind, std::max(5, runs / 10), StartMode::Plain) && ok;
+    ok = MeasureStartup(kind, std::max(5, runs / 10), StartMode::Parts) && ok;
 
     std::string error;
     if (!OpenDisplayForSkin(kind, error)) {
@@ -389,7 +474,12 @@ bool BenchDisplay(const std::string& kind, int runs)
 int main(int argc, char** argv)
 {
     const std::string first = argc > 1 ? argv[1] : "";
-    if (first == "--first-frame" && argc > 2) return FirstFrameChild(argv[2]);
+    if (first == "--first-frame" && argc > 3) {
+        const std::string mode = argv[3];
+        return FirstFrameChild(argv[2], mode == "plain"   ? StartMode::Plain
+                                        : mode == "parts" ? StartMode::Parts
+                                                          : StartMode::Prefetch);
+    }
     if (first != "headless" && first != "sdl" && first != "win32") {
         std::fprintf(stderr, "usage: zx_window_bench headless|sdl|win32 [RUNS]\n");
         return 2;

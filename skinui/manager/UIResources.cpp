@@ -9,6 +9,7 @@
 #include "skinui/render/ImageDecoder.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace SkinUI {
 namespace {
@@ -27,9 +28,76 @@ SharedResources& Shared()
     return shared;
 }
 
+// Images decoded ahead of time, waiting for their first load.
+struct DecodedImages {
+    std::mutex lock;
+    uint64_t generation = 0;
+    std::vector<CUIResources::DecodedImage> images;
+};
+DecodedImages& Decoded()
+{
+    static DecodedImages decoded;
+    return decoded;
+}
+
+// The adopted image of this name and mask while the skin source still
+// reads what it was decoded from; null otherwise.
+std::unique_ptr<TImageInfo> TakeDecodedImage(const std::wstring& name, UIColor mask)
+{
+    DecodedImages& d = Decoded();
+    std::lock_guard guard(d.lock);
+    if (d.images.empty()) return nullptr;
+    if (d.generation != SkinSource::Generation()) {
+        d.images.clear();
+        return nullptr;
+    }
+    const auto it = std::find_if(d.images.begin(), d.images.end(),
+                                 [&](const CUIResources::DecodedImage& i) { return i.mask == mask && i.name == name; });
+    if (it == d.images.end()) return nullptr;
+    std::unique_ptr<TImageInfo> image = std::move(it->image);
+    d.images.erase(it);
+    return image;
+}
+
+// Fonts made ahead of time, waiting for their first use.
+struct MadeFonts {
+    std::mutex lock;
+    std::vector<std::unique_ptr<CFont>> fonts;
+};
+MadeFonts& Made()
+{
+    static MadeFonts made;
+    return made;
+}
+
+// An adopted font of this style, else a new one.
+std::unique_ptr<CFont> MakeFont(const FontStyle& style)
+{
+    {
+        MadeFonts& m = Made();
+        std::lock_guard guard(m.lock);
+        // CFont keeps at most 31 characters of the face.
+        const std::wstring_view face = std::wstring_view(style.face).substr(0, 31);
+        const auto it = std::find_if(m.fonts.begin(), m.fonts.end(), [&](const std::unique_ptr<CFont>& f) {
+            const FontStyle& s = f->Style();
+            return s.face == face && s.size == style.size && s.bold == style.bold && s.underline == style.underline &&
+                   s.italic == style.italic;
+        });
+        if (it != m.fonts.end()) {
+            std::unique_ptr<CFont> font = std::move(*it);
+            m.fonts.erase(it);
+            return font;
+        }
+    }
+    return CFont::Create(style);
+}
+
 std::unique_ptr<TImageInfo> LoadImage(const std::wstring& name, const std::wstring& type, UIColor mask)
 {
     if (type == L"color") return MakeColorImage(name);
+    if (type.empty()) {
+        if (auto image = TakeDecodedImage(name, mask)) return image;
+    }
     std::vector<uint8_t> bytes;
     if (!type.empty()) {
         // A module resource: numeric names are resource ids.
@@ -57,8 +125,49 @@ std::unique_ptr<TImageInfo> LoadImage(const std::wstring& name, const std::wstri
 void CUIResources::AddPlugin(CreateControlFn create) { Shared().plugins.push_back(std::move(create)); }
 const std::vector<CreateControlFn>& CUIResources::GetPlugins() { return Shared().plugins; }
 
+void CUIResources::AdoptDecodedImages(std::vector<DecodedImage> images, uint64_t sourceGeneration)
+{
+    std::erase_if(images, [](const DecodedImage& i) { return !i.image; });
+    DecodedImages& d = Decoded();
+    std::lock_guard guard(d.lock);
+    d.images = std::move(images);
+    d.generation = sourceGeneration;
+}
+
+void CUIResources::AdoptMadeFonts(std::vector<std::unique_ptr<CFont>> fonts)
+{
+    std::erase_if(fonts, [](const std::unique_ptr<CFont>& f) { return !f; });
+    MadeFonts& m = Made();
+    std::lock_guard guard(m.lock);
+    m.fonts = std::move(fonts);
+}
+
+size_t CUIResources::PendingMadeFonts()
+{
+    MadeFonts& m = Made();
+    std::lock_guard guard(m.lock);
+    return m.fonts.size();
+}
+
+size_t CUIResources::PendingDecodedImages()
+{
+    DecodedImages& d = Decoded();
+    std::lock_guard guard(d.lock);
+    return d.images.size();
+}
+
 void CUIResources::RemoveAllShared()
 {
+    {
+        DecodedImages& d = Decoded();
+        std::lock_guard guard(d.lock);
+        d.images.clear();
+    }
+    {
+        MadeFonts& m = Made();
+        std::lock_guard guard(m.lock);
+        m.fonts.clear();
+    }
     SharedResources& s = Shared();
     s.defaultFont.reset();
     s.fonts.clear();
@@ -70,20 +179,20 @@ const CFont* CUIResources::AddFont(int id, const FontStyle& style, bool shared)
 {
     auto& table = shared ? Shared().fonts : m_fonts;
     auto& slot = table[id];
-    slot = CFont::Create(style);
+    slot = MakeFont(style);
     return slot.get();
 }
 
 void CUIResources::SetDefaultFont(const FontStyle& style, bool shared)
 {
-    (shared ? Shared().defaultFont : m_defaultFont) = CFont::Create(style);
+    (shared ? Shared().defaultFont : m_defaultFont) = MakeFont(style);
 }
 
 const CFont* CUIResources::GetDefaultFont()
 {
     if (m_defaultFont) return m_defaultFont.get();
     if (Shared().defaultFont) return Shared().defaultFont.get();
-    m_defaultFont = CFont::Create(FontStyle{});
+    m_defaultFont = MakeFont(FontStyle{});
     return m_defaultFont.get();
 }
 

@@ -46,7 +46,30 @@ public:
     // Own table first, then the shared one; null when none.
     const std::wstring* GetDefaultAttributeList(std::wstring_view controlClass) const;
 
-    // Empties the process-wide shared tables (the plug-ins stay).
+    // Images decoded ahead of time from the skin source (see
+    // skinui/window/SkinPrefetch.h): each is handed once to the first load
+    // of the same name (type empty, same mask) in place of reading and
+    // decoding it again, as long as the skin source's Generation() is still
+    // `sourceGeneration`; once it changes, all are dropped. Replaces any
+    // earlier set. Any thread (a lock guards the set); the loads take them
+    // on the UI thread.
+    struct DecodedImage {
+        std::wstring name;
+        UIColor mask = 0;
+        std::unique_ptr<TImageInfo> image;
+    };
+    static void AdoptDecodedImages(std::vector<DecodedImage> images, uint64_t sourceGeneration);
+    // How many adopted images are still waiting for their first load.
+    static size_t PendingDecodedImages();
+    // Fonts made ahead of time (on any thread; a font holds no thread's
+    // state): each is handed once to the first AddFont, SetDefaultFont or
+    // default font of an equal style in place of making it again. Replaces
+    // any earlier set; a lock guards it.
+    static void AdoptMadeFonts(std::vector<std::unique_ptr<CFont>> fonts);
+    static size_t PendingMadeFonts();
+
+    // Empties the process-wide shared tables (the plug-ins stay) and drops
+    // the adopted images and fonts.
     static void RemoveAllShared();
     static void AddPlugin(CreateControlFn create);
     static const std::vector<CreateControlFn>& GetPlugins();

@@ -20,6 +20,7 @@ struct Settings {
     bool keepArchive = false;
     bool use7z = true;
     std::unique_ptr<SkinArchive> keptArchive;
+    uint64_t generation = 0;
 };
 
 Settings& TheSettings()
@@ -71,6 +72,8 @@ void SkinSource::SetResourcePath(std::wstring_view folder)
 {
     Settings& s = TheSettings();
     std::lock_guard guard(s.lock);
+    // An archive given as bytes does not depend on the folder.
+    if (s.archiveName != kMemoryArchiveName) ++s.generation;
     s.resourcePath = folder;
     if (!s.resourcePath.empty() && s.resourcePath.back() != L'\\' && s.resourcePath.back() != L'/')
         s.resourcePath += L'\\';
@@ -87,6 +90,7 @@ void SkinSource::SetUse7zArchive(bool use)
 {
     Settings& s = TheSettings();
     std::lock_guard guard(s.lock);
+    if (s.use7z != use) ++s.generation;
     s.use7z = use;
 }
 
@@ -102,6 +106,7 @@ bool SkinSource::SetResourceArchiveData(std::span<const uint8_t> bytes, std::wst
     Settings& s = TheSettings();
     std::lock_guard guard(s.lock);
     if (s.archiveName == kMemoryArchiveName) return s.keptArchive != nullptr;
+    ++s.generation;
     s.keptArchive.reset();
     s.archiveName = kMemoryArchiveName;
     s.keepArchive = true;
@@ -109,11 +114,24 @@ bool SkinSource::SetResourceArchiveData(std::span<const uint8_t> bytes, std::wst
     return s.keptArchive != nullptr;
 }
 
+bool SkinSource::SetResourceArchive(std::unique_ptr<SkinArchive> opened)
+{
+    Settings& s = TheSettings();
+    std::lock_guard guard(s.lock);
+    if (!opened || s.archiveName == kMemoryArchiveName) return false;
+    ++s.generation;
+    s.archiveName = kMemoryArchiveName;
+    s.keepArchive = true;
+    s.keptArchive = std::move(opened);
+    return true;
+}
+
 bool SkinSource::SetResourceArchiveFile(std::wstring_view name, bool keep)
 {
     Settings& s = TheSettings();
     std::lock_guard guard(s.lock);
     if (name == s.archiveName && keep == s.keepArchive) return !keep || s.keptArchive != nullptr;
+    ++s.generation;
     s.keptArchive.reset();
     s.archiveName = name;
     s.keepArchive = keep;
@@ -138,6 +156,14 @@ void SkinSource::Reset()
     s.keepArchive = false;
     s.use7z = true;
     s.keptArchive.reset();
+    ++s.generation;
+}
+
+uint64_t SkinSource::Generation()
+{
+    Settings& s = TheSettings();
+    std::lock_guard guard(s.lock);
+    return s.generation;
 }
 
 bool SkinSource::ReadFile(std::wstring_view name, std::vector<uint8_t>& bytes, std::wstring& error)

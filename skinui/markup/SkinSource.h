@@ -7,6 +7,7 @@
 #include "skinui/markup/SkinArchive.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,12 +30,20 @@ public:
     // settings then still name "membuffer", and reads fail); `whyNot` then
     // says what is wrong with them.
     static bool SetResourceArchiveData(std::span<const uint8_t> bytes, std::wstring* whyNot = nullptr);
+    // The same with the archive already opened from those bytes (by
+    // SkinArchive::OpenFromMemory, on any thread). False, and nothing
+    // changes, when the name already is "membuffer" or `opened` is null.
+    static bool SetResourceArchive(std::unique_ptr<SkinArchive> opened);
     // Records the archive file (relative to the resource path) and whether it
     // stays open; with keep set it is opened now. False when that open fails.
     static bool SetResourceArchiveFile(std::wstring_view name, bool keep);
     static std::wstring GetResourceArchiveName();
     // Back to loose files and an empty resource path (tests, tools).
     static void Reset();
+    // Changes whenever what ReadFile returns for a name may change while an
+    // archive is in use (the archive or the 7z switch changed, or Reset);
+    // a copy of an archive's contents kept elsewhere is valid while it stays.
+    static uint64_t Generation();
 
     // Reads one skin file by the rules of the skin source. On failure returns
     // false and sets `error` to one of "Error opening file", "File is empty",

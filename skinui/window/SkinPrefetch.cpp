@@ -33,8 +33,7 @@ bool LaterStateImage(std::wstring_view key, CSkinMarkupNode node)
 {
     if (key == L"hotimage" || key == L"pushedimage" || key == L"focusedimage" || key == L"selectedhotimage")
         return true;
-    return key == L"disabledimage" &&
-           (!node.HasAttribute(L"enabled") || ParseFlag(node.GetAttributeValue(L"enabled")));
+    return key == L"disabledimage" && (!node.HasAttribute(L"enabled") || ParseFlag(node.GetAttributeValue(L"enabled")));
 }
 
 FontStyle ReadFontStyle(CSkinMarkupNode node)

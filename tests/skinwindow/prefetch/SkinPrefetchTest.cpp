@@ -232,7 +232,9 @@ TEST_F(SkinPrefetchTest, AdoptingOrDroppingWhileTheWorkerRunsIsSafe)
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
         Clean();
-        { SkinPrefetch dropped(InstallerSettings()); }
+        {
+            SkinPrefetch dropped(InstallerSettings());
+        }
         EXPECT_EQ(CUIResources::PendingDecodedImages(), 0u);
         EXPECT_EQ(CUIResources::PendingMadeFonts(), 0u);
         EXPECT_EQ(SkinSource::GetResourceArchiveName(), L"");

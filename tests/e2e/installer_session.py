@@ -880,13 +880,5 @@ class RunningProduct:
             self.process.send_signal(signal.SIGTERM)
             self.process.wait()
 
-    def expect_exit(self, what, status=0, timeout=30):
-        """Waits for the end and fails, with the status and the program's
-        last output, unless it ended with `status`."""
-        ended = self.wait_exit(timeout)
-        if ended != status:
-            raise ScenarioFailure(f"{what}: the installer ended with status {ended}, not {status}; "
-                                  f"its output:\n{self.tail()}")
-
     def running(self):
         return self.process.poll() is None

@@ -5,6 +5,7 @@
 // leaves the normal path as it was, and its owner may adopt or drop it at
 // any moment of the worker's run.
 #include "FrameTestSupport.h"
+#include "TestEnvironment.h"
 #include "platform/HeadlessScreen.h"
 #include "platform/Resources.h"
 #include "platform/Text.h"
@@ -200,10 +201,16 @@ TEST_F(SkinPrefetchTest, AFailedPrefetchLeavesTheNormalPath)
 using SkinPrefetchDeathTest = SkinPrefetchTest;
 
 // A layout that cannot be built ends the process as without a prefetch:
-// status 1 and one line on standard error, nothing else.
+// status 1 and one line on standard error, nothing else (on the system's
+// desktop also the message box, which the tests' watcher closes with a
+// line of its own).
 TEST_F(SkinPrefetchDeathTest, ALayoutThatCannotBeBuiltFailsAsBefore)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string line = "SkinUI: 加载资源文件失败 \\(NoSuchWnd\\.xml: Could not find ziped file\\)\n";
+    const std::string expected = std::string(testenv::WindowTestDisplay()) == "win32"
+                                     ? "^" + line + "test: message box \"SkinUI\" closed: .*\n$"
+                                     : "^" + line + "$";
     for (const bool prefetched : {false, true}) {
         SCOPED_TRACE(prefetched ? "prefetched" : "not prefetched");
         EXPECT_EXIT(
@@ -217,8 +224,7 @@ TEST_F(SkinPrefetchDeathTest, ALayoutThatCannotBeBuiltFailsAsBefore)
                 frame.Create(nullptr, L"broken", WS_POPUP, 0, 0, 0, 10, 10);
                 std::_Exit(0);
             },
-            ::testing::ExitedWithCode(1),
-            "^SkinUI: 加载资源文件失败 \\(NoSuchWnd\\.xml: Could not find ziped file\\)\n$");
+            ::testing::ExitedWithCode(1), expected);
     }
 }
 

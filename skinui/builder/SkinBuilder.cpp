@@ -32,6 +32,25 @@ bool IsNumericId(std::wstring_view text)
 
 }  // namespace
 
+CSkinBuilder::FontElement CSkinBuilder::ReadFontElement(CSkinMarkupNode node)
+{
+    FontElement font;
+    for (int i = 0; i < node.GetAttributeCount(); ++i) {
+        const std::wstring_view key = node.GetAttributeName(i), value = node.GetAttributeValue(i);
+        if (key == L"id") font.id = ParseInt(value);
+        else if (key == L"name") {
+            font.style.face = value;
+            font.hasFace = true;
+        } else if (key == L"size") font.style.size = ParseInt(value);
+        else if (key == L"bold") font.style.bold = Is(value, L"true");
+        else if (key == L"underline") font.style.underline = Is(value, L"true");
+        else if (key == L"italic") font.style.italic = Is(value, L"true");
+        else if (key == L"default") font.isDefault = Is(value, L"true");
+        else if (key == L"shared") font.shared = Is(value, L"true");
+    }
+    return font;
+}
+
 CControlUI* CSkinBuilder::CreateBuiltinControl(std::wstring_view name)
 {
     if (Is(name, L"Control")) return new CControlUI();
@@ -101,25 +120,10 @@ void CSkinBuilder::RegisterResources(CSkinMarkupNode root, CUIManager* manager)
             }
             if (!imageName.empty()) (void)manager->AddImage(imageName, type, mask, shared);
         } else if (Is(name, L"Font")) {
-            int id = -1;
-            FontStyle font;
-            bool isDefault = false, shared = false, hasFace = false;
-            for (int i = 0; i < node.GetAttributeCount(); ++i) {
-                const std::wstring_view key = node.GetAttributeName(i), value = node.GetAttributeValue(i);
-                if (key == L"id") id = ParseInt(value);
-                else if (key == L"name") {
-                    font.face = value;
-                    hasFace = true;
-                } else if (key == L"size") font.size = ParseInt(value);
-                else if (key == L"bold") font.bold = Is(value, L"true");
-                else if (key == L"underline") font.underline = Is(value, L"true");
-                else if (key == L"italic") font.italic = Is(value, L"true");
-                else if (key == L"default") isDefault = Is(value, L"true");
-                else if (key == L"shared") shared = Is(value, L"true");
-            }
-            if (id >= 0 && hasFace) {
-                (void)manager->AddFont(id, font, shared);
-                if (isDefault) manager->SetDefaultFont(font, shared);
+            const FontElement font = ReadFontElement(node);
+            if (font.Registered()) {
+                (void)manager->AddFont(font.id, font.style, font.shared);
+                if (font.isDefault) manager->SetDefaultFont(font.style, font.shared);
             }
         } else if (Is(name, L"Default")) {
             std::wstring controlName, value;

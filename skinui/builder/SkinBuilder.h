@@ -6,6 +6,7 @@
 // attributes in document order). One builder per build, on the UI thread.
 #include "skinui/core/ControlUI.h"
 #include "skinui/markup/SkinMarkup.h"
+#include "skinui/render/Font.h"
 
 #include <string>
 #include <string_view>
@@ -42,6 +43,18 @@ public:
 
     // The framework's control for an element name (case-insensitive), or null.
     static CControlUI* CreateBuiltinControl(std::wstring_view name);
+
+    // A "Font" element as the builder registers it: only one with an id of
+    // 0 or more and a face is registered.
+    struct FontElement {
+        int id = -1;
+        FontStyle style;
+        bool isDefault = false;
+        bool shared = false;
+        bool hasFace = false;
+        bool Registered() const { return id >= 0 && hasFace; }
+    };
+    static FontElement ReadFontElement(CSkinMarkupNode node);
 
 private:
     bool Load(std::wstring_view layout);

@@ -4,6 +4,7 @@
 #include "platform/Resources.h"
 #include "platform/Text.h"
 #include "platform/ThreadInfo.h"
+#include "skinui/builder/SkinBuilder.h"
 #include "skinui/core/AttributeValues.h"
 #include "skinui/core/ImageDescription.h"
 #include "skinui/markup/SkinMarkup.h"
@@ -34,20 +35,6 @@ bool LaterStateImage(std::wstring_view key, CSkinMarkupNode node)
     if (key == L"hotimage" || key == L"pushedimage" || key == L"focusedimage" || key == L"selectedhotimage")
         return true;
     return key == L"disabledimage" && (!node.HasAttribute(L"enabled") || ParseFlag(node.GetAttributeValue(L"enabled")));
-}
-
-FontStyle ReadFontStyle(CSkinMarkupNode node)
-{
-    FontStyle font;
-    for (int i = 0; i < node.GetAttributeCount(); ++i) {
-        const std::wstring_view key = node.GetAttributeName(i), value = node.GetAttributeValue(i);
-        if (key == L"name") font.face = value;
-        else if (key == L"size") font.size = ParseInt(value);
-        else if (key == L"bold") font.bold = platform::EqualsNoCase(value, L"true");
-        else if (key == L"underline") font.underline = platform::EqualsNoCase(value, L"true");
-        else if (key == L"italic") font.italic = platform::EqualsNoCase(value, L"true");
-    }
-    return font;
 }
 
 }  // namespace
@@ -147,10 +134,11 @@ std::vector<FontStyle> SkinPrefetch::LayoutFonts(CSkinMarkupNode root)
 {
     std::vector<FontStyle> fonts;
     for (CSkinMarkupNode node = root.GetChild(); node.IsValid(); node = node.GetSibling()) {
-        if (!Is(node.GetName(), L"Font") || !node.HasAttribute(L"name") || ParseInt(node.GetAttributeValue(L"id")) < 0)
-            continue;
-        fonts.push_back(ReadFontStyle(node));
-        if (Is(node.GetAttributeValue(L"default"), L"true")) fonts.push_back(fonts.back());
+        if (!Is(node.GetName(), L"Font")) continue;
+        const CSkinBuilder::FontElement font = CSkinBuilder::ReadFontElement(node);
+        if (!font.Registered()) continue;
+        fonts.push_back(font.style);
+        if (font.isDefault) fonts.push_back(font.style);
     }
     return fonts;
 }
